@@ -8,7 +8,7 @@
 
 #include <mutex>
 #include <string>
-#include <vector>
+#include <utility>
 
 namespace tervalin::app {
 
@@ -32,12 +32,15 @@ struct RunningCopy::Requests : std::enable_shared_from_this<Requests> {
     std::shared_ptr<platform::Queue> queue;
     std::function<void()> show;
     bool ended = false;
-    std::vector<ipc::Responder> waiting;
+    // A request came while the copy was starting: the window is shown once
+    // it serves.
+    bool showWhenServing = false;
 
-    // With the mutex held.
-    void post(ipc::Responder responder)
+    // With the mutex held: `show` runs on the queue unless serving ended
+    // meanwhile, and `answer` hears whether it ran.
+    void post(std::function<void(bool shown)> answer)
     {
-        queue->async([self = shared_from_this(), responder = std::move(responder)] {
+        queue->async([self = shared_from_this(), answer = std::move(answer)] {
             std::function<void()> current;
             {
                 std::lock_guard lock(self->mutex);
@@ -45,19 +48,24 @@ struct RunningCopy::Requests : std::enable_shared_from_this<Requests> {
             }
             if (current)
                 current();
-            responder.reply(static_cast<bool>(current));
+            answer(static_cast<bool>(current));
         });
     }
 
+    // A later start's request. The copy that is still starting answers at
+    // once: its start may take a minute on a slow machine, and the later
+    // start would otherwise give up on it and say it is stuck.
     void take(ipc::Responder responder)
     {
         std::lock_guard lock(mutex);
-        if (ended)
+        if (ended) {
             responder.reply(false);
-        else if (queue)
-            post(std::move(responder));
-        else
-            waiting.push_back(std::move(responder));
+        } else if (queue) {
+            post([responder = std::move(responder)](bool shown) { responder.reply(shown); });
+        } else {
+            showWhenServing = true;
+            responder.reply(std::string(startingAnswer));
+        }
     }
 };
 
@@ -97,16 +105,25 @@ platform::Subscription RunningCopy::serveShowSettings(std::shared_ptr<platform::
                                                       std::function<void()> show)
 {
     std::lock_guard lock(requests_->mutex);
+    if (requests_->ended)
+        return {};
     requests_->queue = std::move(queue);
     requests_->show = std::move(show);
-    for (ipc::Responder& responder : requests_->waiting)
-        requests_->post(std::move(responder));
-    requests_->waiting.clear();
+    if (std::exchange(requests_->showWhenServing, false))
+        requests_->post([](bool) {});
     return platform::Subscription([requests = requests_] {
         std::lock_guard ending(requests->mutex);
         requests->show = nullptr;
         requests->ended = true;
     });
+}
+
+void RunningCopy::stopServing()
+{
+    std::lock_guard lock(requests_->mutex);
+    requests_->show = nullptr;
+    requests_->ended = true;
+    requests_->showWhenServing = false;
 }
 
 } // namespace tervalin::app

@@ -44,8 +44,12 @@ struct RunningCopyAddress {
 // settings window (see handOverToRunningCopy).
 class RunningCopy {
 public:
-    // What a later start calls; answered true once the window is shown.
+    // What a later start calls. Answered true once the window is shown; at
+    // once with `startingAnswer` while this copy is still starting, the
+    // window then shown once it serves; false once it has stopped serving,
+    // as it quits.
     static constexpr std::string_view showSettingsCall = "showSettingsWindow";
+    static constexpr std::string_view startingAnswer = "starting";
 
     // Becomes the running copy, or returns none when a living copy already
     // is. Throws platform::ipc::ListenError when the socket cannot be made.
@@ -55,10 +59,15 @@ public:
     RunningCopy(const RunningCopy&) = delete;
     RunningCopy& operator=(const RunningCopy&) = delete;
 
-    // From now on, and for the requests that came before, `show` runs on
-    // `queue` for each request. Once the subscription ends (on the queue's
-    // thread), requests are answered false without it.
+    // From now on `show` runs on `queue` for each request, and once for
+    // the requests that came before, which were told that this copy starts.
+    // Once the subscription ends (on the queue's thread), requests are
+    // answered false without it.
     platform::Subscription serveShowSettings(std::shared_ptr<platform::Queue> queue, std::function<void()> show);
+    // This copy quits: from now on requests are answered false, also while
+    // it has not served yet, and a window that earlier requests were
+    // promised is not shown. Any thread.
+    void stopServing();
 
 private:
     struct Requests;

@@ -11,6 +11,7 @@
 #include "Tervalin/App/Shell/PendingLaunchControl.h"
 #include "Tervalin/App/Shell/PresenceBridge.h"
 #include "Tervalin/App/Shell/VantrelApp.h"
+#include "Tervalin/App/StartHalt.h"
 #include "Tervalin/App/UnfinishedWork.h"
 #include "Tervalin/App/UpgradeRestart.h"
 #include "Tervalin/App/VantrelAppCoordinator.h"
@@ -130,6 +131,7 @@
 #include <future>
 #include <memory>
 #include <string_view>
+#include <thread>
 
 #include <pthread.h>
 
@@ -259,6 +261,26 @@ void openEditorNamedByEnvironment(platform::Scheduler& scheduler, ScreenshotEdit
         editors.open(std::make_shared<EditorWindowSession>(), editorImage(image), "Pelvarin", {});
     });
 }
+
+// The end-to-end tests' way to hold the start where a slow machine is slow:
+// with TERVALIN_TEST_HOLD_START naming a file, the start's shell step waits
+// before it makes the taskbar strip until that file exists, holding the main
+// thread as a long step does, so that a test can act while the start is
+// under way. Only a test build reads it.
+void holdStartWhileTheTestAsks()
+{
+    const char* file = std::getenv("TERVALIN_TEST_HOLD_START");
+    if (file == nullptr || *file == '\0')
+        return;
+    const platform::Logger& log = vantrel::core::VantrelLogger::app();
+    log.notice(std::string("The start holds until ") + file + " exists");
+    // A test that failed before it let go must not leave the program held.
+    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    std::error_code error;
+    while (!std::filesystem::exists(file, error) && std::chrono::steady_clock::now() < limit)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    log.notice("The start goes on");
+}
 #endif
 
 // `continuation`: the restart the user chose after an upgrade, if any;
@@ -297,8 +319,22 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
         return chooseLaunchControl();
     }));
 
+    // Once quitting has begun or the display is gone, no step of the start
+    // runs, and later starts are told that this copy quits. Any thread.
+    StartHalt startHalt;
+    const auto haltStart = [&startHalt, &runningCopy](const std::string& what) {
+        runningCopy->stopServing();
+        if (startHalt.halt())
+            vantrel::core::VantrelLogger::app().notice("Tervalin " + what
+                                                       + " before its start finished: the rest of the start does not "
+                                                         "run");
+    };
     // Lives longer than the toolkit, which reports the display's loss.
     DisplayLossEnding displayLoss;
+    // First of all: saving what a lost display would lose runs the main
+    // queue's work, and a step of the start would reach for the display
+    // again.
+    displayLoss.add("the start", [haltStart] { haltStart("lost its display"); });
     platform::WatchedApplication application(argc, argv, vantrel::core::VantrelLogger::app());
     // What the toolkit did not take as its own must be an option of ours.
     std::vector<std::string> leftByToolkit;
@@ -321,9 +357,19 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     // Every way of ending (the stop signals of a logout or a service manager,
     // the tray's Quit) first lets a recording be stopped and saved.
     UnfinishedWork unfinishedWork(scheduler.mainQueue());
-    const auto quit = [&unfinishedWork] { unfinishedWork.finishThenQuit(quitApplication); };
+    const auto quit = [&unfinishedWork, haltStart] {
+        haltStart("quits");
+        unfinishedWork.finishThenQuit(quitApplication);
+    };
+    // The start halts as the signal comes: a step already queued behind the
+    // one under way must not run before the quit does.
     platform::ProcessEnding ending(
-        stopSet, [mainQueue = scheduler.mainQueue(), quit] { mainQueue->async(quit); }, vantrel::core::VantrelLogger::app());
+        stopSet,
+        [mainQueue = scheduler.mainQueue(), quit, haltStart] {
+            haltStart("quits");
+            mainQueue->async(quit);
+        },
+        vantrel::core::VantrelLogger::app());
     stopSignalCame = ending.stopSignalRecord();
 
     AppProcessBackends processBackends(scheduler, std::move(launch), earlier.places);
@@ -723,6 +769,9 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
         platform::StatusItemImage{.symbolName = {}, .file = {}, .encoded = dividerMarkPng(4, trayText),
                                   .isTemplate = true},
         [&taskbarStrip](VantrelSettingsModel& model, DockAutohideController& dock) {
+#ifdef TERVALIN_TEST_HOOKS
+            holdStartWhileTheTestAsks();
+#endif
             return taskbarStrip.make(model, dock);
         },
         windowManagerKeys.get(), request.background, backends.programFolder.path(),
@@ -731,7 +780,8 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
             continuation =
                 upgradeRestartAs(*backends.programFolder.path() / platform::ProgramFolder::application, startedWith);
             quit();
-        }});
+        },
+        &startHalt});
     menuWithoutTray = [&app] { return app->statusItems().startButtonMenu(); };
     QObject::connect(&application, &QCoreApplication::aboutToQuit, [&app] { app->applicationWillTerminate(); });
     // The Screen Recording grant watch checks again each time the user comes
@@ -742,19 +792,25 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
                              center.post(applicationDidBecomeActiveNotification);
                      });
     // What follows the launch sequence on the main queue, each a piece of
-    // work of its own: the file manager's pins by its desktop entry, once the
-    // model exists; the clipboard history; and a later start's request to
-    // show the settings window, which waits until then.
+    // work of its own that, as the steps, does not run once the start is
+    // halted: the file manager's pins by its desktop entry, once the model
+    // exists; the clipboard history; and a later start's request to show the
+    // settings window, which waits until then.
     platform::Subscription laterStarts;
     std::optional<FileManagerPins> fileManagerPins;
+    // (Each is a closure of its own type, which names it in the main
+    // thread's watch.)
     app->scheduleLaunch([&] {
         scheduler.mainQueue()->async([&] {
-            fileManagerPins.emplace(sharedRuntime().model(), *applications, scheduler.mainQueue());
+            if (!startHalt.isHalted())
+                fileManagerPins.emplace(sharedRuntime().model(), *applications, scheduler.mainQueue());
         });
 #ifdef TERVALIN_TEST_HOOKS
         openEditorNamedByEnvironment(scheduler, screenshotEditors);
 #endif
-        scheduler.mainQueue()->async([&clipboardHistory, &phoneShareFiles] {
+        scheduler.mainQueue()->async([&clipboardHistory, &phoneShareFiles, &startHalt] {
+            if (startHalt.isHalted())
+                return;
             clipboardHistory.start();
             phoneShareFiles.sweepLeftovers();
         });

@@ -43,9 +43,10 @@ bool DockAutohideController::available()
     if (autohides || autohides.error().kind != platform::SystemSettingError::Kind::notAvailable)
         return true;
     // Asked every time the taskbar refreshes: said once, not every second.
+    // A desktop without a dock to hide is no fault of anything: a notice.
     if (!reportedUnavailable_) {
         reportedUnavailable_ = true;
-        vantrel::core::VantrelLogger::app().error("The dock's auto-hide setting failed: " + autohides.error().message);
+        vantrel::core::VantrelLogger::app().notice("The dock stays as it is: " + autohides.error().message);
         if (report_)
             mainQueue_->async([report = report_, text = autohides.error().message] { report(text); });
     }

@@ -10,6 +10,9 @@
 
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
+#include <exception>
+#include <optional>
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -37,11 +40,15 @@ const std::array<void (VantrelApp::*)(), 6> VantrelApp::launchSteps{
     &VantrelApp::installScreenshotItem, &VantrelApp::startShell,      &VantrelApp::presentAtLaunch,
 };
 
+const std::array<std::string_view, 6> VantrelApp::launchStepNames{
+    "the main menu", "the tray item", "the tray clock", "the screenshot item", "the shell", "the settings window",
+};
+
 template <std::size_t step>
 void VantrelApp::queueLaunchStep()
 {
     s_.scheduler.mainQueue()->async(lifetime_.guard([this] {
-        if (launchStepsRun_ != step)
+        if (launchStepsRun_ != step || launchHalted())
             return;
         runNextLaunchStep();
         if constexpr (step + 1 < std::tuple_size_v<decltype(launchSteps)>)
@@ -57,7 +64,7 @@ void VantrelApp::scheduleLaunch(std::function<void()> launched)
 
 void VantrelApp::finishLaunching()
 {
-    while (!didCompleteLaunch())
+    while (!didCompleteLaunch() && !launchHalted())
         runNextLaunchStep();
 }
 
@@ -65,10 +72,51 @@ void VantrelApp::runNextLaunchStep()
 {
     // Counted first: a step that reaches for the launch again finds itself
     // done.
-    const auto step = launchSteps.at(launchStepsRun_++);
-    (this->*step)();
-    if (didCompleteLaunch() && launched_)
-        s_.scheduler.mainQueue()->async(std::exchange(launched_, {}));
+    const std::size_t index = launchStepsRun_++;
+    // What a step throws would otherwise end it in the main queue's log,
+    // and the steps after it, which only it queues, would never run.
+    std::optional<std::string> failure;
+    try {
+        (this->*launchSteps.at(index))();
+    } catch (const std::exception& error) {
+        failure = error.what();
+    } catch (...) {
+        failure = "an unknown failure";
+    }
+    if (failure) {
+        const std::string made(launchStepNames.at(index));
+        vantrel::core::VantrelLogger::app().error("Tervalin's start could not make " + made + ": " + *failure
+                                                  + "; the start goes on");
+        launchFailures_.push_back(made + " (" + *failure + ")");
+    }
+    if (!didCompleteLaunch())
+        return;
+    if (s_.startHalt != nullptr)
+        s_.startHalt->finish();
+    reportLaunchFailures();
+    if (launched_)
+        s_.scheduler.mainQueue()->async(lifetime_.guard([this, launched = std::exchange(launched_, {})] {
+            if (!launchHalted())
+                launched();
+        }));
+}
+
+void VantrelApp::reportLaunchFailures()
+{
+    if (launchFailures_.empty())
+        return;
+    std::string text = "Part of Tervalin did not start: ";
+    for (std::size_t index = 0; index < launchFailures_.size(); ++index)
+        text += (index == 0 ? "" : ", ") + launchFailures_[index];
+    text += ".";
+    try {
+        VantrelRuntime& runtime = s_.runtime();
+        runtime.model().lastError.set(text);
+        runtime.scheduleStart();
+    } catch (const std::exception& error) {
+        vantrel::core::VantrelLogger::app().error(std::string("Tervalin's start failures cannot be shown: ")
+                                                  + error.what());
+    }
 }
 
 void VantrelApp::installMenus()

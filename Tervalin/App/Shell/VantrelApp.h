@@ -4,6 +4,7 @@
 #include "Tervalin/App/InProcessNotifications.h"
 #include "Tervalin/App/Lifetime.h"
 #include "Tervalin/App/ProgramUpgradeWatch.h"
+#include "Tervalin/App/StartHalt.h"
 #include "Tervalin/App/Shell/DesktopIconsController.h"
 #include "Tervalin/App/Shell/DockAutohideController.h"
 #include "Tervalin/App/Shell/MenuBarHidingController.h"
@@ -30,7 +31,9 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace tervalin::app {
 
@@ -44,7 +47,9 @@ class VantrelSettingsModel;
 // The sequence runs in steps, each a piece of the main thread's work of its
 // own, so that the toolkit's events run between them: each tray item and the
 // settings window (a window made costs the thread most) come in a step of
-// their own.
+// their own. A step that fails leaves its part out and the others still
+// run: the failure is logged and, once the steps have run, left in the
+// model's error text, and the runtime starts all the same.
 class VantrelApp {
 public:
     struct Services {
@@ -91,6 +96,10 @@ public:
         // place, when the user takes the offer to restart and that program
         // can be started; otherwise a notice says why and this copy goes on.
         std::function<void()> restartIntoNewVersion{};
+        // Halted once quitting has begun or the display is gone: the steps
+        // not run yet never run, nor does what follows the launch. None:
+        // the launch always goes on.
+        StartHalt* startHalt = nullptr;
     };
 
     // How long a launch in the background waits for a tray that is not
@@ -105,7 +114,8 @@ public:
 
     // Queues the launch sequence on the main queue, so that it runs once the
     // event loop runs, a step at a time, each step queued by the one before
-    // it; `launched` is queued once the last step has run.
+    // it; `launched` is queued once the last step has run. Once the start is
+    // halted, neither a step nor `launched` runs any more.
     void scheduleLaunch(std::function<void()> launched = {});
     // The application object's own notice that launching finished: the
     // steps not run yet run now. Each step runs once, whichever of the two
@@ -146,6 +156,8 @@ private:
     // The settings window, or in the background only the runtime's start.
     void presentAtLaunch();
     static const std::array<void (VantrelApp::*)(), 6> launchSteps;
+    // What each step makes, as the log names it.
+    static const std::array<std::string_view, 6> launchStepNames;
     // Runs the step at `step` unless it ran already, then queues the next
     // one: a step of its own type for each, so that the main thread's watch
     // names the step that holds it.
@@ -153,6 +165,10 @@ private:
     void queueLaunchStep();
     // Runs the next step; the last one queues `launched_`.
     void runNextLaunchStep();
+    bool launchHalted() const { return s_.startHalt != nullptr && s_.startHalt->isHalted(); }
+    // After the last step: what failed, where the user reads it, and the
+    // runtime's start that a failed last step may not have arranged.
+    void reportLaunchFailures();
     // The agents an upgrade replaced start again from their new programs;
     // a replaced application offers to restart.
     void watchForUpgrades();
@@ -163,6 +179,8 @@ private:
     Services s_;
     std::size_t launchStepsRun_ = 0;
     std::function<void()> launched_;
+    // "<what the step makes> (<why it failed>)", for each step that failed.
+    std::vector<std::string> launchFailures_;
     std::unique_ptr<StatusItemsController> statusItems_;
     std::unique_ptr<DesktopIconsController> desktopIcons_;
     std::unique_ptr<MenuBarHidingController> menuBarHiding_;

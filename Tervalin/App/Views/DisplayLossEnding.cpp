@@ -52,6 +52,7 @@ void DisplayLossEnding::end(const std::string& display)
             VantrelLogger::app().error("Could not save " + what + " before the end");
         }
     }
+    VantrelLogger::app().notice("Saved what the lost display left unsaved; ending");
     platform::ProcessEnding::endNow(EXIT_FAILURE);
 }
 

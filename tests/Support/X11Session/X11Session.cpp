@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <limits>
 #include <sstream>
 #include <stdexcept>
@@ -219,14 +220,24 @@ X11Session::~X11Session()
 std::vector<std::string> X11Session::mainThreadStalls(std::chrono::milliseconds over) const
 {
     std::vector<std::string> stalls;
-    std::ifstream in(stallFile());
-    std::string line;
-    while (std::getline(in, line)) {
+    for (const std::string& line : mainThreadStallLines()) {
         const auto onCPU = platform::onCPUMillisecondsIn(line);
         if (onCPU && *onCPU > over.count())
             stalls.push_back(line);
     }
     return stalls;
+}
+
+std::vector<std::string> X11Session::mainThreadStallLines() const
+{
+    std::vector<std::string> lines;
+    std::ifstream in(stallFile());
+    // Each line is appended whole with one write; a last line without its
+    // end is one being written.
+    std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    for (std::size_t start = 0, end = 0; (end = text.find('\n', start)) != std::string::npos; start = end + 1)
+        lines.push_back(text.substr(start, end - start));
+    return lines;
 }
 
 void X11Session::allowMainThreadStalls(std::string why) { stallsAllowedBecause_ = std::move(why); }

@@ -129,6 +129,11 @@ public:
     // "<subsystem>: Main thread stalled <n> ms ... in <work>", of those that
     // ran on a CPU over `over`.
     std::vector<std::string> mainThreadStalls(std::chrono::milliseconds over = stallLimit) const;
+    // Every stall line our programs reported so far, in the order they came:
+    // a test that judges the time a thread was blocked (the stalled time,
+    // which leaves out the time it waited for a CPU) over a stretch of its
+    // own takes the lines after those it had before.
+    std::vector<std::string> mainThreadStallLines() const;
     // This test makes a main thread of ours stall on purpose (`why`): the
     // session does not fail it for that.
     void allowMainThreadStalls(std::string why);

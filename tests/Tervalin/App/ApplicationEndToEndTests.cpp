@@ -6,8 +6,10 @@
 #include "X11Session.h"
 
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
+#include "Platform/Foundation/Scheduler/MainThreadWatch.h"
 #include "Platform/Notify/linux/LinuxNotify.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
+#include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <gtest/gtest.h>
 
@@ -85,7 +87,8 @@ TEST_F(ApplicationEndToEndTest, TheStatusItemsSitInTheTrayAndAClickOnTheTrayItem
     EXPECT_TRUE(testing::clickTrayIcon(*session, *tray, *std::min_element(icons.begin(), icons.end()),
                                        [&] { return viewableWindowTitled("Tervalin Tray").has_value(); }, 30s))
         << "the popover did not open\n" << session->logs() << applicationLog(application);
-    EXPECT_TRUE(viewableWindowTitled("Tervalin").has_value()) << "the settings window shows at launch";
+    EXPECT_TRUE(eventually([&] { return viewableWindowTitled("Tervalin").has_value(); }, 30s))
+        << "the settings window shows at launch";
     // Each icon was shown once and stays where it was: an icon that docks
     // again moves the others under the user's pointer.
     EXPECT_EQ(testing::trayLayout(*session, *tray), *shown);
@@ -158,13 +161,17 @@ TEST_F(ApplicationEndToEndTest, TheVolumeKeysRequestShowsTheOnScreenDisplayWhich
 }
 
 // The application asks the X server every second whether the screen can be
-// captured. A server that stops answering must not freeze the application:
-// its main thread goes on serving requests (here the input agent's
-// launcher request, which the coordinator answers on the main thread with a
-// log line) while the server stays stopped, however long each answer takes
-// on a busy machine. A main thread that waited for the server would answer
-// none until it went on.
-TEST_F(ApplicationEndToEndTest, TheMainThreadKeepsServingWhileTheXServerIsStopped)
+// captured. A server that stops answering must not hold the application's
+// main thread: it goes on serving requests (here the input agent's launcher
+// request, which the coordinator answers on the main thread with a log line)
+// while the server stays stopped, and no piece of its work waits for the
+// server. How long an answer takes says nothing of that on a busy machine,
+// and the fixture's own check judges only the time on a processor; so the
+// time each piece of work was blocked is judged, as the main-thread watch
+// reports it (its wall time less the time the thread waited for a
+// processor): a main thread that waits for the server fails on any machine,
+// and a loaded processor alone does not.
+TEST_F(ApplicationEndToEndTest, TheMainThreadKeepsServingAndIsNeverBlockedWhileTheXServerIsStopped)
 {
     vantrel::core::VantrelConfig config;
     // Nothing of the application's own redraws while the server is stopped:
@@ -196,6 +203,7 @@ TEST_F(ApplicationEndToEndTest, TheMainThreadKeepsServingWhileTheXServerIsStoppe
         << applicationLog(application);
     ASSERT_TRUE(answered()) << applicationLog(application);
 
+    const std::size_t stallsBefore = session->mainThreadStallLines().size();
     const pid_t server = session->serverProcess();
     ASSERT_EQ(::kill(server, SIGSTOP), 0);
     // Over three seconds and three answers at least, so that the capture
@@ -210,10 +218,24 @@ TEST_F(ApplicationEndToEndTest, TheMainThreadKeepsServingWhileTheXServerIsStoppe
             stalled = true;
     }
     ::kill(server, SIGCONT);
+    // Answered once the server goes on, after every piece of work that held
+    // the main thread while it was stopped: each has been reported by then.
+    const bool servedAfter = answered();
 
+    const std::string ownStalls = vantrel::core::VantrelLogger::app().subsystem() + ": ";
+    const std::vector<std::string> lines = session->mainThreadStallLines();
+    std::string blocked;
+    for (std::size_t at = stallsBefore; at < lines.size(); ++at) {
+        const auto stalledFor = platform::stalledMillisecondsIn(lines[at]);
+        if (lines[at].starts_with(ownStalls) && stalledFor && *stalledFor > X11Session::stallLimit.count())
+            blocked += lines[at] + "\n";
+    }
     EXPECT_FALSE(stalled) << "the main thread stopped serving while the X server was stopped, after " << served
                           << " answers\n"
                           << applicationLog(application);
+    EXPECT_TRUE(servedAfter) << applicationLog(application);
+    EXPECT_EQ(blocked, "") << "the main thread was held longer than " << X11Session::stallLimit.count()
+                           << " ms, not counting the time it waited for a processor, while the X server was stopped";
 }
 
 // A logout or the service manager stops the application with SIGTERM while
@@ -266,6 +288,86 @@ TEST_F(ApplicationEndToEndTest, ALostDisplayEndsTheApplicationWithAFailureAndWri
     const auto saved = installation->readConfig();
     ASSERT_TRUE(saved.has_value());
     EXPECT_TRUE(saved->clipboard.enabled) << "the change made just before was written";
+}
+
+// The application held in its start, where a slow machine is slow: its
+// shell's step waits until the test lets it go on.
+class HeldStartEndToEndTest : public ApplicationEndToEndTest {
+protected:
+    vantrel::ipc::testing::ChildProcess& startHeld()
+    {
+        auto environment = session->environment();
+        environment["TERVALIN_TEST_HOLD_START"] = goOn().string();
+        auto& application = installation->startApplication(environment);
+        EXPECT_TRUE(application.waitForErrorLine("The start holds until " + goOn().string(), 60s))
+            << applicationLog(application);
+        return application;
+    }
+    void letTheStartGoOn() const { std::ofstream(goOn()).close(); }
+    fs::path goOn() const { return session->directory() / "start-goes-on"; }
+
+    // The lines of the steps of the start after the shell's, and of what
+    // follows the start.
+    static bool isLaterStartLine(const std::string& line)
+    {
+        return line.find("Settings window requested") != std::string::npos
+            || line.find("Started in the background") != std::string::npos
+            || line.find("Tervalin runtime starting") != std::string::npos;
+    }
+};
+
+// A logout while the application is still starting: the start goes no
+// further, so no settings window (nor the wizard) shows on the way out,
+// although its step was already queued behind the one under way, and the
+// application ends by itself.
+TEST_F(HeldStartEndToEndTest, AStopSignalDuringTheStartEndsItWithoutAnotherStep)
+{
+    auto& application = startHeld();
+    ASSERT_EQ(::kill(application.pid(), SIGTERM), 0);
+    // Said as the signal comes, before its quit is queued.
+    ASSERT_TRUE(application.waitForErrorLine("Tervalin quits before its start finished", 30s))
+        << applicationLog(application);
+    letTheStartGoOn();
+
+    const auto status = application.waitForExit(30s);
+    ASSERT_TRUE(status.has_value()) << "still running 30 s after SIGTERM\n" << applicationLog(application);
+    EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status << "\n" << applicationLog(application);
+    const std::vector<std::string> lines = testing::errorLinesOnceEnded(application, 30s);
+    ASSERT_NE(std::find_if(lines.begin(), lines.end(),
+                           [](const std::string& line) { return line.find("The start goes on") != std::string::npos; }),
+              lines.end())
+        << applicationLog(application);
+    EXPECT_EQ(std::find_if(lines.begin(), lines.end(), isLaterStartLine), lines.end()) << applicationLog(application);
+}
+
+// The X server goes away while the application is still starting: it saves
+// what it must and ends with a failure, and no step of the start runs on the
+// way out (one would meet the lost display again, and end the program at
+// once, before the saving is done).
+TEST_F(HeldStartEndToEndTest, ALostDisplayDuringTheStartEndsItWithAFailureOnceItHasSaved)
+{
+    auto& application = startHeld();
+    session->endServer();
+    letTheStartGoOn();
+
+    const auto status = application.waitForExit(30s);
+    ASSERT_TRUE(status.has_value()) << "still running 30 s after the display went away\n"
+                                    << applicationLog(application);
+    ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << applicationLog(application);
+    EXPECT_EQ(WEXITSTATUS(*status), 1);
+    const std::vector<std::string> lines = testing::errorLinesOnceEnded(application, 30s);
+    const auto lost = std::find_if(lines.begin(), lines.end(), [&](const std::string& line) {
+        return line.find("Tervalin lost the X display " + session->display()) != std::string::npos;
+    });
+    ASSERT_NE(lost, lines.end()) << applicationLog(application);
+    EXPECT_EQ(std::find_if(lost, lines.end(), isLaterStartLine), lines.end()) << applicationLog(application);
+    EXPECT_NE(std::find_if(lost, lines.end(),
+                           [](const std::string& line) {
+                               return line.find("Saved what the lost display left unsaved; ending")
+                                   != std::string::npos;
+                           }),
+              lines.end())
+        << applicationLog(application);
 }
 
 // How a Control+C pressed once as a user does reached the key recorder that

@@ -172,6 +172,9 @@ TEST_F(DesktopSessionEndToEndTest, ATrayThatGoesAwayHandsItsMenuToTheStartButton
     ASSERT_TRUE(trayWindow.has_value()) << session->logs();
     start();
     ASSERT_TRUE(eventually([&] { return testing::trayIcons(*session, *trayWindow).size() == 3; }, 30s)) << log();
+    // Said, were there no tray, as the tray item is made, before the last
+    // step of the start asks for the settings window.
+    ASSERT_TRUE(application->waitForErrorLine("Settings window requested", 30s)) << log();
     const auto lines = application->errorLines();
     EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
                              [](const std::string& line) { return line.find(noTrayLine) != std::string::npos; }));

@@ -23,6 +23,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -107,9 +108,9 @@ protected:
     // window a start opens has the focus: a second tap while a busy
     // application is still showing the launcher would hide it again, and so
     // would the focus reaching the settings window after the launcher.
-    std::optional<X11Rect> openLauncher()
+    // Whether it came up.
+    bool openLauncher()
     {
-        std::optional<X11Rect> frame;
         const auto settingsActive = [&] {
             const auto active = session->state().activeWindow();
             return active && session->state().title(*active) == "Tervalin";
@@ -120,11 +121,10 @@ protected:
                        vantrel::core::VantrelDarwinNotification::launcherToggleRequestedName);
                }, 30s)
             || !eventually([&] { return testing::openboxTookEveryChange(*application); }, 30s))
-            return frame;
+            return false;
         session->input().tap(XKB_KEY_Super_L);
         session->input().sync();
-        eventually([&] { return (frame = viewable("Tervalin Launcher")).has_value(); }, 30s);
-        return frame;
+        return eventually([&] { return viewable("Tervalin Launcher").has_value(); }, 30s);
     }
 
     std::unique_ptr<X11Session> session;
@@ -156,11 +156,16 @@ TEST_P(DisplayArrangementEndToEndTest, EveryMonitorHasItsStripAndThePanelsOpenOn
     for (const X11Rect& monitor : GetParam().monitors) {
         SCOPED_TRACE("monitor " + ::testing::PrintToString(monitor));
         pointAtTheMiddleOf(monitor);
-        const auto launcher = openLauncher();
-        ASSERT_TRUE(launcher.has_value()) << log();
-        EXPECT_TRUE(contains(monitor, *launcher)) << "the launcher at " << ::testing::PrintToString(*launcher);
-        EXPECT_LE(bottomOf(*launcher), bottomOf(monitor) - strip()) << "above the monitor's strip";
-        EXPECT_NEAR(launcher->x + launcher->width / 2, monitor.x + monitor.width / 2, 2) << "centred on it";
+        ASSERT_TRUE(openLauncher()) << log();
+        // On this monitor, above its strip, centred on it, once it stands
+        // where it is put: a window may be mapped before it is moved.
+        std::optional<X11Rect> launcher;
+        EXPECT_TRUE(eventually([&] {
+            launcher = viewable("Tervalin Launcher");
+            return launcher && contains(monitor, *launcher) && bottomOf(*launcher) <= bottomOf(monitor) - strip()
+                && std::abs(launcher->x + launcher->width / 2 - (monitor.x + monitor.width / 2)) <= 2;
+        }, 30s)) << "the launcher at " << ::testing::PrintToString(launcher) << ", not on the monitor, above its "
+                 << "strip and centred on it\n" << log();
         session->input().tap(XKB_KEY_Super_L);
         session->input().sync();
         ASSERT_TRUE(eventually([&] { return !viewable("Tervalin Launcher").has_value(); }, 30s)) << log();
@@ -186,7 +191,8 @@ TEST_P(DisplayArrangementEndToEndTest, EveryMonitorHasItsStripAndThePanelsOpenOn
         }, 30s)) << log();
         notify.post(vantrel::core::VantrelDarwinNotification::clipboardToggleRequestedName);
         ASSERT_TRUE(eventually(findPanel, 30s)) << log();
-        EXPECT_TRUE(contains(monitor, *panel)) << "the clipboard panel at " << ::testing::PrintToString(*panel);
+        EXPECT_TRUE(eventually([&] { return findPanel() && contains(monitor, *panel); }, 30s))
+            << "the clipboard panel at " << ::testing::PrintToString(*panel);
         session->input().tap(XKB_KEY_Escape);
         session->input().sync();
         ASSERT_TRUE(eventually([&] { return !findPanel(); }, 30s)) << log();

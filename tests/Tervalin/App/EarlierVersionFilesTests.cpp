@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -255,6 +257,22 @@ public:
     }
 };
 
+// Whether a process waits for the lock on `lockFile`: the kernel lists each
+// waiter in /proc/locks, "->" before it.
+bool someoneWaitsOnLock(const fs::path& lockFile)
+{
+    struct stat status {};
+    if (::stat(lockFile.c_str(), &status) != 0)
+        return false;
+    std::ifstream locks("/proc/locks");
+    const std::string inode = ":" + std::to_string(status.st_ino) + " ";
+    for (std::string line; std::getline(locks, line);) {
+        if (line.find("->") != std::string::npos && line.find(inode) != std::string::npos)
+            return true;
+    }
+    return false;
+}
+
 // An agent that the session started before the application writes the
 // run-time pause just as the application has copied the earlier folder and
 // is about to set it aside: the write waits for the move and lands in the
@@ -270,8 +288,13 @@ TEST_F(EarlierVersionFilesTest, AnAgentsWriteDuringTheMoveLandsInTheNewPlace)
     applicationFiles.atSetAside = [&] {
         agentWrite = std::async(std::launch::async,
                                 [&] { AppGroupConfig::makeRuntimePauseStore(agentFiles).save(false); });
-        // Time for a write that does not wait to land where it would be lost.
-        agentWrite.wait_for(std::chrono::milliseconds(500));
+        // The move goes on once the write either waits for its lock or, did
+        // it not wait, has landed where it would be lost.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+        while (agentWrite.wait_for(std::chrono::milliseconds(0)) != std::future_status::ready
+               && !someoneWaitsOnLock(AppGroupConfig::moveLockFile())
+               && std::chrono::steady_clock::now() < deadline)
+            std::this_thread::yield();
     };
 
     const EarlierVersionFiles moved = moveEarlierVersionFiles(applicationFiles, AppGroupConfig::moveLockFile());

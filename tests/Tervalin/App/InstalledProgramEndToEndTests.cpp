@@ -233,7 +233,7 @@ TEST_F(InstalledProgramTest, AnAgentOutsideAnX11SessionEndsAsItsUnitExpects)
             // Its last words may still be on their way through the pipe.
             const bool explained = agent.waitForErrorLine(session.said);
             std::string said;
-            for (const std::string& line : agent.errorLines())
+            for (const std::string& line : testing::errorLinesOnceEnded(agent, 30s))
                 said += line + "\n";
             EXPECT_TRUE(explained) << where << ":\n" << said;
             EXPECT_EQ(said.find("simulated desktop"), std::string::npos) << where << ":\n" << said;

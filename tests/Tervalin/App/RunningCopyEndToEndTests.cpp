@@ -170,6 +170,36 @@ TEST_F(RunningCopyEndToEndTest, ASecondStartShowsTheFirstCopysSettingsWindowAndE
     EXPECT_FALSE(settingsWindowOf(first.pid()).has_value());
 }
 
+// A later start while the first copy is still starting, as on a slow
+// machine (held in its start by the test here, however long a later start
+// would wait): it is told at once that the copy is starting, says so and
+// ends well; the copy shows its settings window once its start is done,
+// though it was started in the background.
+TEST_F(RunningCopyEndToEndTest, ASecondStartDuringTheFirstsStartIsToldSoAndTheWindowShowsOnceTheFirstIsUp)
+{
+    testing::startTray(*session);
+    const auto tray = session->waitForClient("trayer");
+    ASSERT_TRUE(tray.has_value()) << session->logs();
+    const fs::path goOn = session->directory() / "start-goes-on";
+    X11Session::Environment variables = environment();
+    variables["TERVALIN_TEST_HOLD_START"] = goOn.string();
+    application = &installation->startApplication(variables, {"--background"});
+    ChildProcess& first = *application;
+    ASSERT_TRUE(first.waitForErrorLine("The start holds until " + goOn.string(), 60s)) << log();
+
+    const auto second = startAgain();
+    EXPECT_EQ(exitStatus(*second), 0) << said(*second);
+    EXPECT_TRUE(
+        second->waitForLine("Tervalin is still starting on this display: its settings window opens once it is ready."))
+        << said(*second);
+
+    std::ofstream(goOn).close();
+    ASSERT_TRUE(first.waitForErrorLine(backgroundLine, 60s)) << log();
+    EXPECT_TRUE(eventually([&] { return settingsWindowOf(first.pid()).has_value(); }, 30s))
+        << "the first copy's settings window did not show\n" << log();
+    EXPECT_TRUE(onlyApplicationIs(first.pid())) << ::testing::PrintToString(applications());
+}
+
 TEST_F(RunningCopyEndToEndTest, AStartAfterTheCopyWasKilledOutrightRunsAndServesTheStartsAfterIt)
 {
     ChildProcess& killed = start();

@@ -11,7 +11,7 @@
 
 #include <atomic>
 #include <cstring>
-#include <future>
+#include <optional>
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -68,26 +68,52 @@ TEST_F(RunningCopyTest, OneCopyHoldsThePlaceUntilItGoesAndACrashedOnesSocketIsRe
     EXPECT_EQ(shown, 1);
 }
 
-// A later start may come while the copy is still starting: its request is
-// kept and answered once the copy serves, once the window was shown.
-TEST_F(RunningCopyTest, ALaterStartIsAnsweredOnceTheWindowIsShownAlsoWhenItCameBeforeTheCopyServed)
+// A later start may come while the copy is still starting, which may take a
+// minute on a slow machine: it is told so at once, rather than left to give
+// up on a copy it would then call stuck, and the window shows once the copy
+// serves, once for all that asked meanwhile. A copy on its way out says so.
+TEST_F(RunningCopyTest, ALaterStartDuringTheStartIsToldAtOnceAndTheWindowShowsOnceTheCopyServes)
 {
     const auto copy = RunningCopy::claim(address());
     ASSERT_NE(copy, nullptr);
-    auto asked = std::async(std::launch::async, [this] { return askRunningCopyToShowSettings(address(), 10s); });
-    EXPECT_EQ(asked.wait_for(300ms), std::future_status::timeout) << "answered before the window could be shown";
+    const HandOver starting = askRunningCopyToShowSettings(address(), 10s);
+    EXPECT_EQ(starting, (HandOver{Outcome::starting, {}}));
+    EXPECT_EQ(askRunningCopyToShowSettings(address(), 10s), starting) << "asked again";
+    EXPECT_EQ(handOverProblem(starting), std::nullopt);
+    EXPECT_EQ(handOverNote(starting),
+              "Tervalin is still starting on this display: its settings window opens once it is ready.");
+    // Nothing can show it before the copy serves: there is no queue yet.
     EXPECT_EQ(shown, 0);
 
     auto served = serve(*copy);
-    EXPECT_EQ(asked.get(), (HandOver{Outcome::shown, {}}));
+    // Behind the window that serving queued.
+    mainQueue->sync([] {});
     EXPECT_EQ(shown, 1);
-    EXPECT_EQ(askRunningCopyToShowSettings(address(), 10s).outcome, Outcome::shown);
+    const HandOver shownNow = askRunningCopyToShowSettings(address(), 10s);
+    EXPECT_EQ(shownNow, (HandOver{Outcome::shown, {}}));
+    EXPECT_EQ(handOverNote(shownNow), std::nullopt);
     EXPECT_EQ(shown, 2);
 
-    // A copy on its way out shows nothing more and says so at once.
     mainQueue->sync([&served] { served.cancel(); });
-    EXPECT_EQ(askRunningCopyToShowSettings(address(), 10s), HandOver{});
+    const HandOver quitting = askRunningCopyToShowSettings(address(), 10s);
+    EXPECT_EQ(quitting, (HandOver{Outcome::quitting, {}}));
+    EXPECT_EQ(handOverProblem(quitting), "Tervalin is quitting on this display: start it again once it has ended.");
     EXPECT_EQ(shown, 2);
+}
+
+// Quitting before its start is done (a logout at login), the copy tells the
+// starts after it so, and shows none of the windows it was asked for.
+TEST_F(RunningCopyTest, ACopyThatQuitsDuringItsStartSaysSoAndShowsNothingItWasAskedFor)
+{
+    const auto copy = RunningCopy::claim(address());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_EQ(askRunningCopyToShowSettings(address(), 10s).outcome, Outcome::starting);
+    copy->stopServing();
+    EXPECT_EQ(askRunningCopyToShowSettings(address(), 10s).outcome, Outcome::quitting);
+    const auto served = serve(*copy);
+    mainQueue->sync([] {});
+    EXPECT_EQ(shown, 0);
+    EXPECT_EQ(askRunningCopyToShowSettings(address(), 10s).outcome, Outcome::quitting);
 }
 
 TEST_F(RunningCopyTest, ACopyOfAnotherInstallationIsNeitherAskedNorAnswered)

@@ -276,8 +276,13 @@ TEST_F(TrayIconClickEndToEndTest, AClickThatComesToNothingNamesTheTrayAndEveryIc
                   << X11Rect{right - 68 + 1 + static_cast<int>(index) * iconWidth, 1, iconWidth, iconHeight};
         EXPECT_EQ(count(iconPlace.str()), 2u) << message;
     }
-    EXPECT_TRUE(tervalin::testing::eventually([&] { return tray->presses(icons[1]) == 1; }))
-        << "one click, where the icon was";
+    // One click, where the icon was: a click on the next icon, given once
+    // the helper is done, reaches the tray after every click of the helper.
+    session->input().movePointer(right - 68 + 1 + 2 * iconWidth + iconWidth / 2, 1 + iconHeight / 2);
+    session->input().click(1);
+    session->input().sync();
+    ASSERT_TRUE(tervalin::testing::eventually([&] { return tray->presses(icons[2]) == 1; })) << message;
+    EXPECT_EQ(tray->presses(icons[1]), 1) << "one click, where the icon was";
 }
 
 } // namespace

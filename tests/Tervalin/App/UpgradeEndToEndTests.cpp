@@ -5,7 +5,10 @@
 #include "X11Session.h"
 
 #include "Platform/Foundation/ProgramFolder/ProgramFileIdentity.h"
+#include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
 #include "Platform/Launch/linux/ProgramProcesses.h"
+#include "Platform/Notify/linux/LinuxNotify.h"
+#include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 #include "tests/Support/FakeNotificationService.h"
 
 #include <gmock/gmock.h>
@@ -251,12 +254,24 @@ TEST_F(UpgradeEndToEndTest, ARestartIntoAProgramThatCannotRunKeepsTheOldCopyAndS
         },
         30s))
         << "no notice in the offer's place\n" << log();
-    EXPECT_FALSE(application->waitForExit(1s).has_value()) << "the old copy quit\n" << log();
+    // A request posted once the restart was refused is answered on the main
+    // thread (Windows mode is off: the launcher says it does not show), which
+    // a copy that quit then would never have reached.
+    ASSERT_TRUE(eventually(
+        [&] { return installation->listensFor(vantrel::core::VantrelDarwinNotification::launcherToggleRequestedName); },
+        30s))
+        << log();
+    platform::LinuxNotify(platform::userRuntimeDirectory(installation->environment({}).at("XDG_RUNTIME_DIR")))
+        .post(vantrel::core::VantrelDarwinNotification::launcherToggleRequestedName);
+    EXPECT_TRUE(application->waitForErrorLine("Launcher not shown: Windows mode is off.", 30s))
+        << "the old copy quit\n" << log();
+    EXPECT_FALSE(application->waitForExit(0s).has_value()) << "the old copy quit\n" << log();
 
     ASSERT_EQ(::kill(application->pid(), SIGTERM), 0);
     const auto status = application->waitForExit(30s);
     ASSERT_TRUE(status.has_value()) << log();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    testing::errorLinesOnceEnded(*application, 30s);
     EXPECT_TRUE(linesAfter(*application, "Restarting as").empty()) << log();
 }
 

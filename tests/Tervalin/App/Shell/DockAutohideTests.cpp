@@ -1,9 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ShellWorld.h"
 
+#include "Platform/Foundation/Log/ScopedLogCapture.h"
+
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <string>
+#include <vector>
 
 namespace tervalin::app {
 namespace {
@@ -134,9 +139,12 @@ TEST_F(DockAutohideTest, AutoHideTheUserSetUpWhileHiddenIsTheirsAndStays)
     }
 }
 
+// A desktop without a dock (openbox alone, say) is no fault: it is said
+// once, as a notice, and never as an error line at every start.
 TEST_F(DockAutohideTest, ADesktopWithoutTheSettingIsReportedOnceAndNothingIsWritten)
 {
     world.systemSettings.setAvailable(platform::SystemSetting::dockAutohides, false);
+    platform::ScopedLogCapture logs;
     auto dock = makeController();
     for (int i = 0; i < 3; ++i)
         dock->setHidden(true, true);
@@ -144,6 +152,12 @@ TEST_F(DockAutohideTest, ADesktopWithoutTheSettingIsReportedOnceAndNothingIsWrit
     EXPECT_TRUE(changesOnly().empty());
     ASSERT_EQ(reports.size(), 1u);
     EXPECT_NE(reports[0].find("not available on this desktop"), std::string::npos);
+    EXPECT_EQ(logs.messagesAt(platform::LogLevel::error), std::vector<std::string>{});
+    const auto notices = logs.messagesAt(platform::LogLevel::notice);
+    EXPECT_EQ(std::count_if(notices.begin(), notices.end(),
+                            [](const std::string& line) { return line.starts_with("The dock stays as it is: "); }),
+              1)
+        << ::testing::PrintToString(notices);
 }
 
 TEST_F(DockAutohideTest, NothingIsChangedWhenTheUsersValuesCannotBeKept)

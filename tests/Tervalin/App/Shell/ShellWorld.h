@@ -17,6 +17,7 @@
 #include "Platform/Updater/sim/SimUpdater.h"
 #include "Platform/WindowManagerKeys/sim/SimWindowManagerKeys.h"
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -86,11 +87,16 @@ public:
     bool orderFrontExistingWindow() override { return exists; }
     void present(VantrelSettingsModel&) override
     {
+        if (presenting)
+            presenting();
         exists = true;
         ++presented;
     }
     bool exists = false;
     int presented = 0;
+    // Runs as the window is made, before it shows; what it throws is the
+    // window's failure.
+    std::function<void()> presenting;
 };
 
 // The application's shell on the simulated desktop: the model's world with
@@ -112,6 +118,7 @@ struct ShellWorld {
     RecordingHint hint;
     RecordingSettingsWindow settingsWindow;
     ShellFeatures features;
+    StartHalt startHalt;
     int terminations = 0;
     std::unique_ptr<VantrelRuntime> runtime;
     std::unique_ptr<VantrelApp> shell;
@@ -126,7 +133,7 @@ struct ShellWorld {
 
     VantrelApp::Services services()
     {
-        return VantrelApp::Services{
+        VantrelApp::Services made{
             app.scheduler, presence, statusBar, alerts, updater, systemSettings, *app.defaults, *app.defaults,
             app.center, screens,
             popover, togglePanel, hint,
@@ -138,6 +145,8 @@ struct ShellWorld {
             },
             [this] { ++terminations; }, features, platform::StatusItemImage{.symbolName = "app"},
             platform::StatusItemImage{.symbolName = "divider"}, {}, &windowManagerKeys};
+        made.startHalt = &startHalt;
+        return made;
     }
 
     VantrelApp& makeShell()

@@ -4,8 +4,13 @@
 #include "Tervalin/App/ClipboardHistorySettings.h"
 #include "Tervalin/App/Shell/ShellTexts.h"
 
+#include "Platform/Foundation/Log/ScopedLogCapture.h"
+
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -14,6 +19,16 @@ namespace {
 
 using platform::seconds;
 using testing::ShellWorld;
+
+class RecordingStrip final : public TaskbarStripHost {
+public:
+    explicit RecordingStrip(std::vector<std::string>& log) : log_(log) {}
+    void start() override { log_.push_back("start"); }
+    void stop() override { log_.push_back("stop"); }
+
+private:
+    std::vector<std::string>& log_;
+};
 
 class VantrelAppTest : public ::testing::Test {
 protected:
@@ -80,6 +95,120 @@ TEST_F(VantrelAppTest, WorkQueuedDuringTheLaunchRunsBetweenItsStepsAndWhatFollow
     world.app.scheduler.runUntilIdle();
     EXPECT_EQ(seen.size(), 3u) << "the launch and what follows it run once";
     EXPECT_EQ(world.settingsWindow.presented, 1);
+}
+
+// A step that fails leaves its part out, and the start goes on: the later
+// steps run, what follows the launch runs (a later start's request is served
+// there), the failure is logged and left where the user reads errors, and
+// the runtime starts as after any launch, also when the settings window
+// itself could not be made.
+TEST(VantrelAppLaunchFailure, AFailedStepLeavesItsPartOutAndTheRestOfTheStartRuns)
+{
+    struct Row {
+        const char* step;
+        const char* why;
+        std::size_t items;
+        int windowsShown;
+    };
+    for (const Row& row : {Row{"the tray clock", "the configuration is not there yet", 2, 1},
+                           Row{"the shell", "no taskbar strip", 3, 1},
+                           Row{"the settings window", "no window can be made", 3, 0}}) {
+        SCOPED_TRACE(row.step);
+        ShellWorld shellWorld;
+        VantrelApp::Services services = shellWorld.services();
+        const std::string step = row.step;
+        // The runtime is first asked for by the tray clock; asked again, it
+        // is made.
+        int runtimeRefusals = step == "the tray clock" ? 1 : 0;
+        services.runtime = [&, made = services.runtime]() -> VantrelRuntime& {
+            if (runtimeRefusals > 0) {
+                --runtimeRefusals;
+                throw std::runtime_error(row.why);
+            }
+            return made();
+        };
+        std::vector<std::string> strip;
+        services.makeTaskbarStrip = [&](VantrelSettingsModel&, DockAutohideController&)
+            -> std::unique_ptr<TaskbarStripHost> {
+            if (step == "the shell")
+                throw std::runtime_error(row.why);
+            return std::make_unique<RecordingStrip>(strip);
+        };
+        if (step == "the settings window")
+            shellWorld.settingsWindow.presenting = [&] { throw std::runtime_error(row.why); };
+        shellWorld.shell = std::make_unique<VantrelApp>(std::move(services));
+        platform::ScopedLogCapture logs;
+        int launched = 0;
+        shellWorld.shell->scheduleLaunch([&] { ++launched; });
+
+        EXPECT_NO_THROW(shellWorld.app.scheduler.runUntilIdle());
+        EXPECT_TRUE(shellWorld.shell->didCompleteLaunch());
+        EXPECT_EQ(launched, 1) << "what follows the launch ran";
+        EXPECT_EQ(shellWorld.statusBar.items().size(), row.items);
+        EXPECT_EQ(shellWorld.settingsWindow.presented, row.windowsShown);
+        EXPECT_EQ(logs.messagesAt(platform::LogLevel::error),
+                  std::vector<std::string>{"Tervalin's start could not make " + step + ": " + row.why
+                                           + "; the start goes on"});
+        ASSERT_NE(shellWorld.runtime, nullptr);
+        EXPECT_EQ(shellWorld.runtime->model().lastError.get(),
+                  "Part of Tervalin did not start: " + step + " (" + row.why + ").");
+        shellWorld.app.scheduler.advance(seconds(1.01));
+        EXPECT_TRUE(shellWorld.runtime->didStart());
+    }
+}
+
+// Once quitting has begun or the display is gone, no step of the start runs
+// any more, nor what follows it, though the step that halted it was already
+// queued: a settings window or the wizard shown during a logout, or a step
+// that reaches for a display that is gone, would only be in the way. A halt
+// after the last step cuts nothing short.
+TEST(VantrelAppLaunchHalt, NoStepRunsOnceTheStartIsHalted)
+{
+    enum class When { beforeTheFirstStep, duringTheShell, duringTheWindow, afterTheStart };
+    struct Row {
+        const char* what;
+        When when;
+        std::size_t items;
+        int windowsShown;
+        bool cutShort;
+        int launched;
+    };
+    for (const Row& row : {Row{"before the first step", When::beforeTheFirstStep, 0, 0, true, 0},
+                           Row{"during the shell's step", When::duringTheShell, 3, 0, true, 0},
+                           Row{"as the settings window is made", When::duringTheWindow, 3, 1, true, 0},
+                           Row{"once what follows the start ran", When::afterTheStart, 3, 1, false, 1}}) {
+        SCOPED_TRACE(row.what);
+        ShellWorld shellWorld;
+        std::optional<bool> cutShort;
+        const auto halt = [&] { cutShort = shellWorld.startHalt.halt(); };
+        VantrelApp::Services services = shellWorld.services();
+        std::vector<std::string> strip;
+        services.makeTaskbarStrip = [&](VantrelSettingsModel&, DockAutohideController&) {
+            if (row.when == When::duringTheShell)
+                halt();
+            return std::make_unique<RecordingStrip>(strip);
+        };
+        if (row.when == When::duringTheWindow)
+            shellWorld.settingsWindow.presenting = halt;
+        shellWorld.shell = std::make_unique<VantrelApp>(std::move(services));
+        int launched = 0;
+        shellWorld.shell->scheduleLaunch([&] { ++launched; });
+        if (row.when == When::beforeTheFirstStep)
+            halt();
+        shellWorld.app.scheduler.runUntilIdle();
+        if (row.when == When::afterTheStart)
+            halt();
+        // As the application object's own notice that the launch finished
+        // would, and long after.
+        shellWorld.shell->applicationDidFinishLaunching();
+        shellWorld.app.scheduler.advance(VantrelApp::trayWaitInBackground * 2);
+
+        EXPECT_EQ(cutShort, row.cutShort);
+        EXPECT_EQ(shellWorld.statusBar.items().size(), row.items);
+        EXPECT_EQ(shellWorld.settingsWindow.presented, row.windowsShown);
+        EXPECT_EQ(launched, row.launched);
+        EXPECT_EQ(shellWorld.shell->didCompleteLaunch(), row.windowsShown == 1);
+    }
 }
 
 // A reset or recovered configuration carries the clipboard section's
@@ -172,16 +301,6 @@ TEST_F(VantrelAppTest, ThePausedRuntimeAndABlankTaskbarClickCloseTheTrayPopover)
     world.app.scheduler.runUntilIdle();
     EXPECT_FALSE(world.popover.shown);
 }
-
-class RecordingStrip final : public TaskbarStripHost {
-public:
-    explicit RecordingStrip(std::vector<std::string>& log) : log_(log) {}
-    void start() override { log_.push_back("start"); }
-    void stop() override { log_.push_back("stop"); }
-
-private:
-    std::vector<std::string>& log_;
-};
 
 TEST_F(VantrelAppTest, TheLaunchSequenceMakesAndStartsTheTaskbarStripAndTerminationStopsIt)
 {

@@ -242,6 +242,14 @@ bool openboxTookEveryChange(const vantrel::ipc::testing::ChildProcess& applicati
     return changed && settled;
 }
 
+std::vector<std::string> errorLinesOnceEnded(vantrel::ipc::testing::ChildProcess& program,
+                                             std::chrono::milliseconds limit)
+{
+    // No line of ours holds a NUL: the wait ends as the output does.
+    program.waitForErrorLine(std::string(1, '\0'), limit);
+    return program.errorLines();
+}
+
 std::string applicationErrors(const vantrel::ipc::testing::ChildProcess* application)
 {
     std::string text = "--- application\n";

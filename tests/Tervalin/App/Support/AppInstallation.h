@@ -122,6 +122,12 @@ bool waitForAgentHealth(vantrel::ipc::testing::ChildProcess& application, const 
 // had before: a key or a click just then can be lost.
 bool openboxTookEveryChange(const vantrel::ipc::testing::ChildProcess& application);
 
+// Every line `program` wrote to its standard error, once that has ended
+// (the program ended, and nothing it started holds it): what a test reads to
+// know that something was never said. Waits up to `limit`.
+std::vector<std::string> errorLinesOnceEnded(vantrel::ipc::testing::ChildProcess& program,
+                                             std::chrono::milliseconds limit);
+
 // What the application wrote to its standard error, under a heading: for a
 // failing test's message. Only the heading while there is no application.
 std::string applicationErrors(const vantrel::ipc::testing::ChildProcess* application);
