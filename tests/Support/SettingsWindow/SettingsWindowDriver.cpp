@@ -187,17 +187,18 @@ bool SettingsWindowDriver::chooseFromMenu(const std::function<void()>& open, int
     const std::vector<xcb_window_t> before = popups();
     open();
     std::optional<xcb_window_t> menu;
+    // The menu grabs the keyboard once it is mapped; keys given before would
+    // reach the window under it.
     const bool shown = eventually([&] {
         for (const xcb_window_t window : popups()) {
             if (!std::binary_search(before.begin(), before.end(), window))
                 menu = window;
         }
-        return menu.has_value();
+        return menu.has_value() && session_.state().keyboardIsGrabbed();
     });
     if (!shown)
         return false;
-    // The menu grabs the keyboard as it maps: the first Down lights its
-    // first item.
+    // The first Down lights its first item.
     for (int step = 0; step <= item; ++step)
         session_.input().tap(XKB_KEY_Down);
     session_.input().tap(XKB_KEY_Return);

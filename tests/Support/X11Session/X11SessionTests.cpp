@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "KeyLog.h"
+#include "WindowManagerTurn.h"
 #include "X11Session.h"
 
 #include "Platform/X11/X11Reply.h"
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <string>
 
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -56,6 +58,41 @@ TEST_F(X11SessionTest, TypedTextAndChordsReachTheFocusedRecorderInOrder)
     EXPECT_EQ(readKeyLog(log)[3].state & XCB_MOD_MASK_SHIFT, XCB_MOD_MASK_SHIFT);
     EXPECT_EQ(readKeyLog(log)[3].keysym, XKB_KEY_b);
     EXPECT_TRUE(keysLeftDown(readKeyLog(log)).empty());
+}
+
+// A request made of the window manager just before has had its effect once
+// it has caught up: an activation shows in the active window read once then.
+TEST_F(X11SessionTest, OnceTheWindowManagerCaughtUpAnEarlierRequestHasHadItsEffect)
+{
+    X11Session session;
+    session.startClient({"xlogo", "-geometry", "100x100+50+50"});
+    ASSERT_TRUE(session.waitForActiveClass("XLogo")) << session.logs();
+    const auto first = session.state().activeWindow();
+    ASSERT_TRUE(first.has_value());
+    session.startClient({"xlogo", "-geometry", "100x100+300+50"});
+    std::optional<xcb_window_t> second;
+    ASSERT_TRUE(eventually([&] {
+        second = session.state().activeWindow();
+        return second && second != first;
+    })) << session.logs();
+
+    for (int round = 0; round < 5; ++round) {
+        const xcb_window_t wanted = round % 2 == 0 ? *first : *second;
+        platform::X11Connection& connection = *session.connection();
+        xcb_client_message_event_t activation{};
+        activation.response_type = XCB_CLIENT_MESSAGE;
+        activation.format = 32;
+        activation.window = wanted;
+        activation.type = connection.atoms().get("_NET_ACTIVE_WINDOW");
+        // As a pager asks, which openbox always obeys.
+        activation.data.data32[0] = 2;
+        xcb_send_event(connection.get(), 0, connection.root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&activation));
+        xcb_flush(connection.get());
+        ASSERT_TRUE(windowManagerCaughtUp(session)) << session.logs();
+        EXPECT_EQ(session.state().inputFocus(), wanted) << "round " << round;
+    }
 }
 
 TEST_F(X11SessionTest, MonitorsSideBySideAndTheWindowManagerPublishesItsLists)

@@ -19,7 +19,9 @@
 #include <fstream>
 #include <sstream>
 
+#include <sys/inotify.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 namespace tervalin::testing {
 namespace {
@@ -42,6 +44,46 @@ std::vector<std::string> lines(const fs::path& file)
         all.push_back(line);
     return all;
 }
+
+// Each time a file of this name in the folder is written or put in place
+// by a rename, as the kernel tells it, from the watch's start on.
+class FileWrites {
+public:
+    FileWrites(const fs::path& folder, std::string name)
+        : descriptor_(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC)), name_(std::move(name))
+    {
+        watching_ = descriptor_ >= 0 && ::inotify_add_watch(descriptor_, folder.c_str(), IN_CLOSE_WRITE | IN_MOVED_TO) >= 0;
+    }
+    ~FileWrites()
+    {
+        if (descriptor_ >= 0)
+            ::close(descriptor_);
+    }
+    FileWrites(const FileWrites&) = delete;
+    FileWrites& operator=(const FileWrites&) = delete;
+
+    bool watching() const { return watching_; }
+    // How many so far.
+    std::size_t count()
+    {
+        alignas(inotify_event) char buffer[4096];
+        for (ssize_t length; (length = ::read(descriptor_, buffer, sizeof buffer)) > 0;) {
+            for (char* at = buffer; at < buffer + length;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(at);
+                if (event->len > 0 && name_ == event->name)
+                    ++count_;
+                at += sizeof(inotify_event) + event->len;
+            }
+        }
+        return count_;
+    }
+
+private:
+    int descriptor_;
+    std::string name_;
+    bool watching_ = false;
+    std::size_t count_ = 0;
+};
 
 // One run of the history program against the session, its files in the
 // test's own home.
@@ -244,6 +286,8 @@ TEST_F(ClipboardHistoryEndToEndTest, ALockedKeyringIsNeverGivenASecondKeyAndIsRe
         earlier.stop();
     }
     const std::string sealed = readFile(encryptedFile());
+    FileWrites writes(encryptedFile().parent_path(), encryptedFile().filename());
+    ASSERT_TRUE(writes.watching());
     session->secretService().lockDefaultCollection();
 
     // The keyring asks for its password; the user dismisses the prompt.
@@ -276,6 +320,9 @@ TEST_F(ClipboardHistoryEndToEndTest, ALockedKeyringIsNeverGivenASecondKeyAndIsRe
     locked.waitForItems(R"([{"pinned":false,"text":"two"},{"pinned":false,"text":"one"},)"
                         R"({"pinned":false,"text":"before the lock"}])");
     EXPECT_TRUE(waitForSavedText("\"two\""));
+    // The history's writes go one after another: the one that put "two" in
+    // the file came after any made while the keyring was locked.
+    EXPECT_EQ(writes.count(), 1u) << "the history was written while the keyring was locked";
     EXPECT_EQ(session->secretService().itemCount({{"service", keyService}, {"account", keyAccount}}), 1u);
 }
 

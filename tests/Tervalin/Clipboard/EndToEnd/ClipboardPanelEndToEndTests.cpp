@@ -7,9 +7,11 @@
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
 #include "Support/BuiltPrograms.h"
+#include "WindowManagerTurn.h"
 #include "X11Session.h"
 
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
+#include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
 #include "Platform/Notify/linux/LinuxNotify.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 
@@ -19,6 +21,7 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <filesystem>
@@ -39,6 +42,7 @@ using tervalin::testing::eventually;
 using tervalin::testing::X11Session;
 
 constexpr std::string_view toggleRequested = vantrel::core::VantrelDarwinNotification::clipboardToggleRequestedName;
+constexpr std::string_view launcherRequested = vantrel::core::VantrelDarwinNotification::launcherToggleRequestedName;
 
 std::vector<std::string> lines(const fs::path& path)
 {
@@ -152,14 +156,19 @@ TEST_F(ClipboardPanelEndToEndTest, TheHotKeyOpensThePanelAtThePointerAndAClickPa
         const std::size_t shown = application->errorLines().size();
         if (!openPanel())
             return false;
-        const auto at = panel();
+        std::optional<tervalin::testing::X11Rect> at;
+        EXPECT_TRUE(eventually([&] {
+            at = panel();
+            return at && at->x == 206 && at->y == 106;
+        })) << "6 right of and 6 below the pointer: " << ::testing::PrintToString(at);
         if (!at)
             return false;
-        EXPECT_EQ(at->x, 206) << "6 right of the pointer";
-        EXPECT_EQ(at->y, 106) << "6 below the pointer";
-        EXPECT_EQ(session->state().activeWindow(), focused) << "the panel never takes the focus";
         if (!eventually([&] { return saidAfter(shown, "Clipboard panel shows 1 row"); }, 30s))
             return false;
+        // Had the panel asked the window manager for the focus as it showed,
+        // that request has had its effect once the window manager caught up.
+        EXPECT_TRUE(tervalin::testing::windowManagerCaughtUp(*session));
+        EXPECT_EQ(session->state().activeWindow(), focused) << "the panel never takes the focus";
         const std::size_t typed = application->errorLines().size();
         input.type("HISTORY");
         input.sync();
@@ -214,17 +223,43 @@ TEST_F(ClipboardPanelEndToEndTest, SuperVOpensThePanelWithWindowsModeOnAndEscape
     ASSERT_TRUE(session->waitForActiveClass("Editor")) << session->logs();
     const auto editor = session->state().activeWindow();
 
+    // What the input agent asks for, as the application hears it.
+    std::atomic<int> panelRequests{0};
+    std::atomic<int> launcherRequests{0};
+    platform::LinuxNotify notify(
+        platform::userRuntimeDirectory(installation->environment({}).at("XDG_RUNTIME_DIR")));
+    const auto heard = std::make_shared<platform::SerialQueueThread>("heard");
+    const auto panelWatch =
+        notify.registerHandler(std::string(toggleRequested), heard, [&] { ++panelRequests; });
+    const auto launcherWatch =
+        notify.registerHandler(std::string(launcherRequested), heard, [&] { ++launcherRequests; });
+
     auto& input = session->input();
+    const std::size_t before = application->errorLines().size();
     input.movePointer(200, 100);
     input.chord({XKB_KEY_Super_L}, XKB_KEY_v);
     input.sync();
     ASSERT_TRUE(eventually([&] { return panel().has_value(); }, 30s)) << session->logs() << applicationLog();
+    // Its list is up: the application has carried out the request.
+    ASSERT_TRUE(eventually([&] { return saidAfter(before, " rows") || saidAfter(before, " row"); }, 30s))
+        << applicationLog();
+    EXPECT_TRUE(tervalin::testing::windowManagerCaughtUp(*session));
     EXPECT_EQ(session->state().activeWindow(), editor) << "neither the panel nor the launcher took the focus";
 
     input.tap(XKB_KEY_Escape);
     input.sync();
     EXPECT_TRUE(eventually([&] { return !panel().has_value(); }, 30s)) << applicationLog();
+    EXPECT_TRUE(tervalin::testing::windowManagerCaughtUp(*session));
     EXPECT_EQ(session->state().activeWindow(), editor);
+
+    // The agent reads the keys in order and asks as it reads them: once the
+    // panel's request of a second Super+V has come, a request for the
+    // launcher made as the first chord's Super went up came before it.
+    input.chord({XKB_KEY_Super_L}, XKB_KEY_v);
+    input.sync();
+    ASSERT_TRUE(eventually([&] { return panelRequests == 2; }, 30s)) << applicationLog();
+    heard->sync([] {});
+    EXPECT_EQ(launcherRequests, 0) << "Super+V asked for the launcher too\n" << applicationLog();
 }
 
 } // namespace

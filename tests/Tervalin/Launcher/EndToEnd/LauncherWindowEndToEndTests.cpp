@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -113,12 +114,16 @@ TEST_F(LauncherWindowEndToEndTest, SuperAloneOpensTheFocusedLauncherOnTheMonitor
     session->input().movePointer(1280 + 640, 300);
     session->input().sync();
     ASSERT_TRUE(openWithSuper()) << log();
-    const auto frame = session->state().geometry(*panel());
-    ASSERT_TRUE(frame.has_value());
-    EXPECT_GE(frame->x, 1280) << "on the second monitor";
-    EXPECT_LE(frame->x + static_cast<int>(frame->width), 2560);
-    EXPECT_NEAR(frame->x + static_cast<int>(frame->width) / 2, 1280 + 640, 2) << "centred on it";
-    EXPECT_LT(frame->y + static_cast<int>(frame->height), 800) << "above the bottom edge, where the strip is";
+    // Where it stands once placed: the window manager may still move a
+    // window it has just given the focus.
+    std::optional<X11Rect> frame;
+    EXPECT_TRUE(eventually([&] {
+        const auto shown = panel();
+        frame = shown ? session->state().geometry(*shown) : std::nullopt;
+        return frame && frame->x >= 1280 && frame->x + frame->width <= 2560
+               && std::abs(frame->x + frame->width / 2 - (1280 + 640)) <= 2 && frame->y + frame->height < 800;
+    })) << "centred on the second monitor, above the bottom edge where the strip is: "
+        << ::testing::PrintToString(frame) << "\n" << log();
 
     // Super again closes it.
     session->input().tap(XKB_KEY_Super_L);

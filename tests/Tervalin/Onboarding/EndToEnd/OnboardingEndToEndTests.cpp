@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -99,14 +100,17 @@ protected:
         return eventually([&] { return tree->hasState(object, state) == expected; }, 10s);
     }
 
-    // The first name of the role that starts with `prefix`, once there is one.
+    // The first name of the role that starts with `prefix`, and not with
+    // `passing` (a state the part shows for a while first), once there is
+    // one.
     std::optional<std::string> waitForNameStarting(const std::string& role, const std::string& prefix,
-                                                   std::chrono::milliseconds limit = 30s)
+                                                   std::chrono::milliseconds limit = 30s,
+                                                   const std::string& passing = {})
     {
         std::optional<std::string> found;
         eventually([&] {
             for (const std::string& name : tree->names(application->pid(), role)) {
-                if (name.rfind(prefix, 0) == 0) {
+                if (name.rfind(prefix, 0) == 0 && (passing.empty() || name.rfind(passing, 0) != 0)) {
                     found = name;
                     return true;
                 }
@@ -141,7 +145,9 @@ TEST_F(OnboardingEndToEndTest, AFreshHomeWalksThroughTheWizardToTheDashboard)
 {
     start(true, true);
     const auto checkbox = waitFor("check box", legalText);
-    EXPECT_FALSE(agentsRegistered()) << "the agents wait for the wizard";
+    // The runtime starts a moment after the window shows, and with it the
+    // agents of a home that is set up.
+    ASSERT_TRUE(application->waitForErrorLine("Tervalin runtime starting")) << applicationLog();
     const auto getStarted = waitFor("push button", "Get started");
     ASSERT_TRUE(stateIs(getStarted, enabledState, false)) << "Get started is disabled until the box is ticked";
     click(getStarted);
@@ -163,6 +169,14 @@ TEST_F(OnboardingEndToEndTest, AFreshHomeWalksThroughTheWizardToTheDashboard)
     const auto windowsMode = tree->findUnder(card, "push button", "Windows Mode");
     ASSERT_TRUE(windowsMode) << tree->describe(application->pid());
     waitFor("push button", "Start using Tervalin");
+
+    // A start that set the agents up would have written their entries
+    // by now, on its way through the wizard's steps.
+    EXPECT_FALSE(agentsRegistered()) << "the agents wait for the wizard";
+    const auto said = application->errorLines();
+    EXPECT_TRUE(std::none_of(said.begin(), said.end(), [](const std::string& line) {
+        return line.find("Agent health record") != std::string::npos;
+    })) << "the agents wait for the wizard\n" << applicationLog();
 
     // On: the preset, both agents registered and started, the taskbar strip.
     click(*windowsMode);
@@ -221,7 +235,8 @@ TEST_F(OnboardingEndToEndTest, AFreshHomeWalksThroughTheWizardToTheDashboard)
 TEST_F(OnboardingEndToEndTest, WithoutAnEwmhWindowManagerTheCompatibilityTileSaysWhatIsMissing)
 {
     start(false, false);
-    const auto name = waitForNameStarting("push button", "Desktop Compatibility, ");
+    // The tile says it checks until the session has answered.
+    const auto name = waitForNameStarting("push button", "Desktop Compatibility, ", 30s, "Desktop Compatibility, Checking.");
     ASSERT_TRUE(name) << tree->describe(application->pid()) << applicationLog();
     EXPECT_EQ(*name, "Desktop Compatibility, Unsupported. Missing: an EWMH window manager.");
 }

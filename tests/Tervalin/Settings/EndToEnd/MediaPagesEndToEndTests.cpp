@@ -7,13 +7,18 @@
 #include "SettingsInstallation.h"
 #include "X11Session.h"
 
+#include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
+#include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
+#include "Platform/Notify/linux/LinuxNotify.h"
 #include "VantrelCore/Config/VantrelConfig.h"
+#include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 
 #include <gtest/gtest.h>
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
@@ -297,19 +302,31 @@ TEST_F(MediaPagesEndToEndTest, AChordRecordedInTheTriggerSheetOpensTheLauncherAn
     session->input().sync();
     ASSERT_TRUE(eventually([&] { return !windowTitled("Tervalin Launcher").has_value(); })) << applicationLog();
 
-    // Super alone, then the chord: the input agent's requests come in the
-    // order pressed, so once the chord's opened the launcher, a request of
-    // Super's would have come before it.
-    const std::size_t beforeSuper = application->errorLines().size();
+    // Super alone, then the chord: one request for the launcher, the
+    // chord's, which opens it. The requests are counted as the application
+    // hears them, up to the clipboard's request of a Super+V pressed after:
+    // the input agent reads the keys in order and asks as it reads them, so
+    // a request of Super's came before that one.
+    std::atomic<int> launcherRequests{0};
+    std::atomic<int> clipboardRequests{0};
+    platform::LinuxNotify notify(
+        platform::userRuntimeDirectory(installation->environment({}).at("XDG_RUNTIME_DIR")));
+    const auto heard = std::make_shared<platform::SerialQueueThread>("heard");
+    const auto launcherWatch = notify.registerHandler(
+        std::string(vantrel::core::VantrelDarwinNotification::launcherToggleRequestedName), heard,
+        [&] { ++launcherRequests; });
+    const auto clipboardWatch = notify.registerHandler(
+        std::string(vantrel::core::VantrelDarwinNotification::clipboardToggleRequestedName), heard,
+        [&] { ++clipboardRequests; });
     session->input().tap(XKB_KEY_Super_L);
     session->input().chord({XKB_KEY_Control_L, XKB_KEY_Alt_L}, XKB_KEY_space);
     session->input().sync();
     ASSERT_TRUE(eventually(launcherHasFocus)) << applicationLog();
-    const auto said = application->errorLines();
-    EXPECT_EQ(std::count_if(said.begin() + static_cast<std::ptrdiff_t>(beforeSuper), said.end(),
-                            [](const std::string& line) { return line.ends_with("Launcher toggled by its trigger"); }),
-              1)
-        << "Super alone still toggles the launcher\n" << applicationLog();
+    session->input().chord({XKB_KEY_Super_L}, XKB_KEY_v);
+    session->input().sync();
+    ASSERT_TRUE(eventually([&] { return clipboardRequests == 1; })) << applicationLog() << installation->agentLogs();
+    heard->sync([] {});
+    EXPECT_EQ(launcherRequests, 1) << "Super alone still toggles the launcher\n" << applicationLog();
 }
 
 TEST_F(MediaPagesEndToEndTest, ShowHiddenFilesFlipsTheDesktopsKey)

@@ -6,6 +6,7 @@
 #include "Support/AppWindows.h"
 #include "Support/BuiltPrograms.h"
 #include "SettingsInstallation.h"
+#include "WindowManagerTurn.h"
 #include "X11Session.h"
 
 #include "Platform/X11/X11Properties.h"
@@ -21,6 +22,8 @@
 #include <fstream>
 #include <memory>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 namespace tervalin::settings {
 namespace {
@@ -38,6 +41,44 @@ constexpr const char* logoTitle = "Tervalin Test Logo";
 // xterm's desktop entry, the only one the application and the agents see.
 constexpr const char* terminalID = "org.example.XTerm";
 constexpr const char* terminalName = "Test Terminal";
+
+// The requests that programs make of the window manager as pagers do (a
+// client message to the root window), each as the server passes it on: a
+// connection of its own that hears what reaches the root's children.
+class WindowManagerRequests {
+public:
+    explicit WindowManagerRequests(const X11Session& session)
+        : connection_(platform::X11Connection::open(session.display()))
+    {
+        connection_->selectEvents(connection_->root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+        connection_->sync();
+    }
+
+    // The windows that requests of this type named, in the order made, up
+    // to what the server had passed on when this was called.
+    std::vector<xcb_window_t> windowsNamedBy(const char* type)
+    {
+        connection_->sync();
+        const xcb_atom_t wanted = connection_->atoms().get(type);
+        while (xcb_generic_event_t* event = xcb_poll_for_event(connection_->get())) {
+            if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+                const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+                heard_.emplace_back(message->type, message->window);
+            }
+            free(event);
+        }
+        std::vector<xcb_window_t> windows;
+        for (const auto& [messageType, window] : heard_) {
+            if (messageType == wanted)
+                windows.push_back(window);
+        }
+        return windows;
+    }
+
+private:
+    std::shared_ptr<platform::X11Connection> connection_;
+    std::vector<std::pair<xcb_atom_t, xcb_window_t>> heard_;
+};
 
 // The real application with both agents on Xvfb and openbox, an xterm and
 // an xlogo running, its settings window found and clicked through the
@@ -148,6 +189,7 @@ TEST_F(TaskbarPagesEndToEndTest, TryingAltTabShowsTheSwitcherAndHidesItWithoutSw
     const auto active = session->state().activeWindow();
     // Timed from the click, which comes before the switcher shows: seeing it
     // shown can come late on a busy machine, and would shorten the span.
+    WindowManagerRequests requests(*session);
     const auto clickedAt = std::chrono::steady_clock::now();
     clickButton("Try Alt-Tab");
     ASSERT_TRUE(eventually([&] { return app::testing::viewableWindowTitled(*session, "Window Switcher").has_value(); }))
@@ -157,20 +199,39 @@ TEST_F(TaskbarPagesEndToEndTest, TryingAltTabShowsTheSwitcherAndHidesItWithoutSw
     }))
         << "the switcher stayed\n" << settings->log();
     EXPECT_GE(std::chrono::steady_clock::now() - clickedAt, 2s) << "hidden about 2.5 s after it showed";
-    EXPECT_TRUE(eventually([&] { return session->state().activeWindow() == active; }))
-        << "the try-out switched windows";
+
+    // A switch would be asked of the window manager from the window agent's
+    // queue of actions, ahead of what the agent is asked after it: a second
+    // try-out, pressed as a screen reader presses the button (a click would
+    // move the focus itself), shows the switcher once the agent has done
+    // what came before; the window manager caught up then, the active window
+    // says whether the first one switched.
+    ASSERT_TRUE(tree->doAction(*button)) << settings->describe();
+    ASSERT_TRUE(eventually([&] { return app::testing::viewableWindowTitled(*session, "Window Switcher").has_value(); }))
+        << "the second try-out did not show the switcher\n" << settings->log();
+    ASSERT_TRUE(tervalin::testing::windowManagerCaughtUp(*session));
+    EXPECT_EQ(session->state().activeWindow(), active) << "the try-out switched windows";
+    for (const xcb_window_t asked : requests.windowsNamedBy("_NET_ACTIVE_WINDOW"))
+        EXPECT_EQ(asked, *active) << "the try-out asked for another window";
 }
 
 TEST_F(TaskbarPagesEndToEndTest, CloseWindowFromARowsMenuClosesThatClient)
 {
     openSection("Windows");
     ASSERT_TRUE(settings->findRow(logoTitle)) << settings->describe();
+    WindowManagerRequests requests(*session);
     // "Close Window" is the menu's first item.
     chooseFromRowMenu(logoTitle, 0);
     EXPECT_TRUE(eventually([&] {
         const auto clients = session->state().clientList();
         return std::find(clients.begin(), clients.end(), *logo) == clients.end();
     })) << "xlogo is still in _NET_CLIENT_LIST\n" << settings->log();
+    // The window agent asks the window manager to close a window as a pager
+    // does; the close of xlogo has been asked for, and anything asked with
+    // it has been carried out, once the window manager has caught up.
+    ASSERT_TRUE(tervalin::testing::windowManagerCaughtUp(*session));
+    EXPECT_EQ(requests.windowsNamedBy("_NET_CLOSE_WINDOW"), std::vector<xcb_window_t>{*logo})
+        << "only xlogo is asked to close\n" << installation->agentLogs();
     const auto clients = session->state().clientList();
     EXPECT_NE(std::find(clients.begin(), clients.end(), *terminal), clients.end()) << "xterm stays";
 }

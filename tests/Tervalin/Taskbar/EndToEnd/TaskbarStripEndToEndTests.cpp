@@ -288,8 +288,6 @@ TEST_F(TaskbarStripEndToEndTest, TheStripMovesToTheLeftEdgeOfEveryDisplay)
     const auto docks = strips();
     const std::vector<std::uint32_t> left{72, 0, 0, 0, 0, 599, 0, 0, 0, 0, 0, 0};
     EXPECT_TRUE(eventually([&] { return strut(docks[0]) == left; })) << ::testing::PrintToString(strut(docks[0]));
-    // Both strips have stood in place since the left one reserved its edge.
-    EXPECT_TRUE(strut(docks[1]).empty()) << "an edge between two monitors cannot be reserved";
 
     const xcb_window_t client = maximisedClient();
     ASSERT_NE(client, XCB_WINDOW_NONE);
@@ -297,6 +295,14 @@ TEST_F(TaskbarStripEndToEndTest, TheStripMovesToTheLeftEdgeOfEveryDisplay)
         const auto frame = session->state().frameGeometry(client);
         return frame && frame->x >= 72 && frame->x + frame->width <= 800 && frame->width > 600;
     })) << "the maximised window keeps to the right of the strip\n" << session->logs();
+    // A strip reserves its edge, or gives up its reservation, as it is put
+    // in place; the strips show the xterm started after that, in a later
+    // turn of the application's: by then the right one has done either.
+    ASSERT_TRUE(stripLine(application, [](const std::string& line) {
+        return line.find("\"XTerm\" (") != std::string::npos;
+    })) << applicationLog(application);
+    EXPECT_TRUE(strut(docks[1]).empty()) << "an edge between two monitors cannot be reserved: "
+                                         << ::testing::PrintToString(strut(docks[1]));
 }
 
 // Every virtual desktop has the strips, and on each they keep their edge.
