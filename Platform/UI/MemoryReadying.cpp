@@ -10,6 +10,11 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+// Linux 5.14; older C library headers lack the name.
+#ifndef MADV_POPULATE_WRITE
+#define MADV_POPULATE_WRITE 23
+#endif
+
 namespace platform {
 
 namespace {
