@@ -8,6 +8,8 @@
 
 #include <QEvent>
 #include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPainterPath>
 #include <QRegion>
 #include <QVBoxLayout>
@@ -146,6 +148,12 @@ void QtLauncherPanel::prepareContent()
     layout()->activate();
     content_->adjustSize();
     (void)winId();
+}
+
+void QtLauncherPanel::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    background_.paint(painter, event->region());
 }
 
 void QtLauncherPanel::resizeEvent(QResizeEvent* event)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Platform/UI/LauncherPanel.h"
+#include "Platform/UI/WindowBackground.h"
 
 #include <QPointer>
 #include <QVariantAnimation>
@@ -47,6 +48,7 @@ public:
 protected:
     void resizeEvent(QResizeEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     bool fades() const;
@@ -59,6 +61,9 @@ private:
     std::unique_ptr<X11TaskbarState> taskbarState_;
     std::unique_ptr<X11WindowActivation> activation_;
     std::unique_ptr<FocusLossWatch> focusLoss_;
+    // Painted by the panel, so its first showing at a large scale does not
+    // pay for the pages of its fresh buffer one by one.
+    WindowBackground background_{*this};
 };
 
 } // namespace platform

@@ -14,6 +14,8 @@
 #include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QScreen>
 #include <QStackedLayout>
 
@@ -176,6 +178,12 @@ void SettingsWindow::bringForward()
     show();
     raise();
     activateWindow();
+}
+
+void SettingsWindow::paintEvent(QPaintEvent* event)
+{
+    QPainter painter(this);
+    background_.paint(painter, event->region());
 }
 
 void SettingsWindow::closeEvent(QCloseEvent* event)

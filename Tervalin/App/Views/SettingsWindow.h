@@ -5,6 +5,7 @@
 #include "Tervalin/App/SettingsSection.h"
 
 #include "Platform/Foundation/Subscription.h"
+#include "Platform/UI/WindowBackground.h"
 #include "VantrelCore/Config/VantrelConfig.h"
 
 #include <QWidget>
@@ -64,6 +65,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void build(VantrelSettingsModel& model);
@@ -73,6 +75,9 @@ private:
     void bringForward();
 
     std::function<void(std::string_view, bool)> setDockWindow_;
+    // Painted by the window, so its first paint at a large scale does not
+    // pay for the pages of its fresh buffer one by one.
+    platform::WindowBackground background_{*this};
     bool built_ = false;
     bool didPlaceInitialWindow_ = false;
     QStackedLayout* gate_ = nullptr;

@@ -3,16 +3,15 @@
 
 #include "Tervalin/Editor/Views/EditorQt.h"
 
+#include "Platform/UI/AtOnce.h"
+
 #include <QPaintDevice>
 #include <QPainter>
 #include <QThreadPool>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstring>
-#include <latch>
-#include <memory>
 
 namespace tervalin::app {
 
@@ -51,39 +50,6 @@ void prepare(QImage& buffer, QSize used, double ratio)
     const auto rowBytes = static_cast<std::size_t>(used.width()) * 4;
     for (int y = 0; y < used.height(); ++y)
         std::memset(buffer.scanLine(y), 0, rowBytes);
-}
-
-// Runs `work` for every index below `count`, on the calling thread and on
-// free threads of the pool at once; returns when all are done. An index is
-// taken by whichever thread comes first, so the calling thread alone
-// finishes the work when the pool has no thread to spare.
-void forEachAtOnce(int count, const std::function<void(int)>& work)
-{
-    struct Shared {
-        Shared(int total, const std::function<void(int)>& job) : count(total), work(job), done(total) {}
-        const int count;
-        const std::function<void(int)>& work;
-        std::atomic<int> next{0};
-        std::latch done;
-
-        void run()
-        {
-            // Touches `work` only for an index taken, which the caller waits
-            // for: a helper that starts late finds none and leaves.
-            for (int index = next++; index < count; index = next++) {
-                work(index);
-                done.count_down();
-            }
-        }
-    };
-    auto shared = std::make_shared<Shared>(count, work);
-    QThreadPool* pool = QThreadPool::globalInstance();
-    for (int helper = 1; helper < count; ++helper) {
-        if (!pool->tryStart([shared] { shared->run(); }))
-            break;
-    }
-    shared->run();
-    shared->done.wait();
 }
 
 } // namespace
@@ -193,7 +159,7 @@ void EditorCanvasCache::drawAnnotations(QPainter& painter, const std::vector<Scr
         const QPointF shift = origin - topLeft;
         uchar* const bits = layer_.bits();
         const qsizetype rowBytes = layer_.bytesPerLine();
-        forEachAtOnce(bands, [&](int band) {
+        platform::forEachAtOnce(bands, [&](int band) {
             const int top = pixels.height() * band / bands;
             const int bottom = pixels.height() * (band + 1) / bands;
             QImage rows(bits + top * rowBytes, pixels.width(), bottom - top, rowBytes, QImage::Format_ARGB32_Premultiplied);

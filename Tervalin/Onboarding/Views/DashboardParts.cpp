@@ -38,11 +38,15 @@ DashboardStatusPill::DashboardStatusPill(QWidget* parent)
 
 void DashboardStatusPill::setStatus(VantrelStatus status, const QString& title)
 {
+    // The capsule shows the status alone; the label redraws itself when its
+    // text or colour changes. The dashboard sets every status again on each
+    // change of the model, most of them the same.
+    if (status != status_)
+        update();
     status_ = status;
     title_->setText(title);
     setTextColor(*title_, statusTint(status, *this));
     setAccessibleName(title);
-    update();
 }
 
 QString DashboardStatusPill::title() const { return title_->text(); }
@@ -92,6 +96,10 @@ FeatureSummaryCard::FeatureSummaryCard(QWidget* parent)
 
 void FeatureSummaryCard::setCard(const FeatureCard& card)
 {
+    // The card's face shows its status alone; its labels and pill redraw
+    // themselves when they change.
+    if (card.status != card_.status)
+        update();
     card_ = card;
     symbol_->setSymbolName(platform::toQString(card.symbolName));
     pill_->setStatus(card.status, platform::toQString(card.statusTitle));
@@ -102,7 +110,6 @@ void FeatureSummaryCard::setCard(const FeatureCard& card)
     setText(platform::toQString(card.title));
     setAccessibleName(platform::toQString(card.title));
     setAccessibleDescription(platform::toQString(card.statusTitle + ". " + card.message));
-    update();
 }
 
 QString FeatureSummaryCard::actionTitle() const { return platform::toQString(card_.actionTitle); }
@@ -165,6 +172,10 @@ DashboardStatusTile::DashboardStatusTile(const QString& title, const QString& sy
 
 void DashboardStatusTile::setTexts(const StatusTileTexts& texts)
 {
+    // The tile's face shows its status alone; its labels and pill redraw
+    // themselves when they change.
+    if (texts.status != texts_.status)
+        update();
     texts_ = texts;
     const QColor tint = statusTint(texts.status, *this);
     symbol_->setColor(tint);
@@ -175,7 +186,6 @@ void DashboardStatusTile::setTexts(const StatusTileTexts& texts)
     // The detail holds what the helper sent as its status.
     setToolTip(platform::plainToolTip(platform::toQString(statusTileToolTip(texts.detail, static_cast<bool>(onTap_)))));
     setAccessibleName(platform::toQString(statusTileAccessibleName(title_.toStdString(), texts.badge, texts.detail)));
-    update();
 }
 
 void DashboardStatusTile::paintEvent(QPaintEvent*)

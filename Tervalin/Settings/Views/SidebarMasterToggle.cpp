@@ -60,6 +60,11 @@ QString SidebarMasterToggle::stateText() const { return state_->text(); }
 
 void SidebarMasterToggle::refresh()
 {
+    // The plate shows Windows Mode alone; the label, button and switch
+    // redraw themselves when they change. Every change of the settings comes
+    // here, most of them not of Windows Mode.
+    if (model_.config.get().windowsMode != on_)
+        update();
     on_ = model_.config.get().windowsMode;
     const bool paused = model_.runtimePaused.get();
     state_->setText(paused ? QStringLiteral("Paused") : on_ ? QStringLiteral("On") : QStringLiteral("Off"));
@@ -67,7 +72,6 @@ void SidebarMasterToggle::refresh()
     setTextColor(*state_, on_ ? QColor::fromRgbF(0.35f, 0.55f, 1.0f) : QColor::fromRgbF(1, 1, 1, 0.54f));
     resume_->setVisible(paused);
     switch_->refresh();
-    update();
 }
 
 void SidebarMasterToggle::paintEvent(QPaintEvent*)
