@@ -156,28 +156,60 @@ TEST_F(X11WindowManagerKeysTest, TwoChangesAMomentApartEndWithOpenboxHoldingWhat
     const WindowManagerKeySetting setting = found.value().front();
 
     // The other program takes Alt+Tab the moment openbox lets go of it, says
-    // so, and holds it for a second.
+    // so, and holds it until openbox has read its file for the second
+    // change: openbox reads it while the chord is another program's, however
+    // long each step takes on this machine.
     const auto other = X11Connection::open(session_->display());
     const auto tab = X11Keymap::load(other->get())->keycode(48);
     ASSERT_TRUE(tab.has_value());
+    const xcb_atom_t theme = other->atoms().get("_OB_THEME");
+    other->selectEvents(other->root(), XCB_EVENT_MASK_PROPERTY_CHANGE);
+    other->sync();
+    // Whether openbox set its theme (it does once it has parsed its file)
+    // in the events come so far.
+    const auto themeSet = [&] {
+        bool set = false;
+        while (const auto event = x11Reply(xcb_poll_for_event(other->get()))) {
+            const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(*event);
+            set |= (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && property.atom == theme
+                   && property.state == XCB_PROPERTY_NEW_VALUE;
+        }
+        return set;
+    };
     std::promise<void> taken;
     auto holder = std::async(std::launch::async, [&] {
         xcb_connection_t* c = other->get();
         const auto giveUp = std::chrono::steady_clock::now() + X11Session::startLimit;
-        while (std::chrono::steady_clock::now() < giveUp) {
+        bool held = false;
+        while (!held && std::chrono::steady_clock::now() < giveUp) {
             xcb_generic_error_t* refused = xcb_request_check(
                 c, xcb_grab_key_checked(c, 0, other->root(), XCB_MOD_MASK_1, *tab, XCB_GRAB_MODE_ASYNC,
                                         XCB_GRAB_MODE_ASYNC));
-            if (refused == nullptr) {
-                taken.set_value();
-                std::this_thread::sleep_for(1s);
-                xcb_ungrab_key(c, *tab, other->root(), XCB_MOD_MASK_1);
-                return other->sync();
-            }
+            held = refused == nullptr;
             std::free(refused);
-            std::this_thread::sleep_for(1ms);
+            if (!held)
+                std::this_thread::sleep_for(1ms);
         }
-        return false;
+        if (!held)
+            return false;
+        taken.set_value();
+        // The second change has written the file once it binds Alt+Tab
+        // again; it was made after every reading of the first one ended.
+        const bool written = eventually([&] {
+            std::stringstream file;
+            file << std::ifstream(rcFile()).rdbuf();
+            return file.str().find("\"A-Tab\"") != std::string::npos;
+        });
+        // What came before then is of the first change's readings.
+        other->sync();
+        themeSet();
+        // openbox grabs the file's chords after it set its theme, and answers
+        // nobody until it has: it has tried Alt+Tab once it answers.
+        X11OpenboxReads reads(other);
+        const bool read =
+            written && eventually([&] { return themeSet(); }) && reads.awaitQuiet(X11Session::startLimit);
+        xcb_ungrab_key(c, *tab, other->root(), XCB_MOD_MASK_1);
+        return other->sync() && read;
     });
 
     auto aside = std::async(std::launch::async, [&] { return keys.setValue(setting.place, setting.withoutChords); });
@@ -188,7 +220,8 @@ TEST_F(X11WindowManagerKeysTest, TwoChangesAMomentApartEndWithOpenboxHoldingWhat
     const auto back = keys.setValue(setting.place, setting.value);
     ASSERT_TRUE(aside.get().ok());
     ASSERT_TRUE(back.ok());
-    ASSERT_TRUE(holder.get()) << "the other program held Alt+Tab once openbox let go of it";
+    ASSERT_TRUE(holder.get()) << "the other program held Alt+Tab from the first change until openbox had read "
+                                 "its file for the second";
 
     std::stringstream file;
     file << std::ifstream(rcFile()).rdbuf();
