@@ -9,6 +9,7 @@
 #include "Platform/WindowManagerKeys/x11/X11OpenboxReads.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Properties.h"
+#include "Platform/X11/X11Reply.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -45,6 +47,66 @@ std::string fileText(const fs::path& file)
     return text.str();
 }
 
+// The windows that show on the screen and the changes of the window in
+// front, in the order the X server made them, as a client that watches the
+// root window hears of them: whatever showed before the window in front
+// changed is heard of before that change, however late it is read. A window
+// manager maps a window of its own that it draws over the others (openbox's
+// window cycling list) as it is, unmanaged; a program's window (our
+// switcher) it maps in a frame of its own, both at the top of the tree.
+class ScreenChanges {
+public:
+    struct Shown {
+        bool managed = false;
+        bool unmanaged = false;
+    };
+
+    explicit ScreenChanges(const std::string& display) : connection_(platform::X11Connection::open(display))
+    {
+        activeWindow_ = connection_->atoms().get("_NET_ACTIVE_WINDOW");
+        connection_->selectEvents(connection_->root(),
+                                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+        connection_->sync();
+    }
+
+    // Passes over everything the server did before now.
+    void forget()
+    {
+        connection_->sync();
+        while (platform::x11Reply(xcb_poll_for_event(connection_->get()))) {
+        }
+    }
+
+    // What showed from the last forget() until the window in front became
+    // another than `before` (nothing after that), and whether it did within
+    // the limit. `front` reads the window in front.
+    std::pair<Shown, bool> untilTheFrontChangesFrom(std::optional<xcb_window_t> before,
+                                                     const std::function<std::optional<xcb_window_t>()>& front)
+    {
+        Shown shown;
+        const bool changed = tervalin::testing::eventually([&] {
+            while (const auto event = platform::x11Reply(xcb_poll_for_event(connection_->get()))) {
+                const std::uint8_t type = event->response_type & 0x7F;
+                if (type == XCB_MAP_NOTIFY) {
+                    const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(*event);
+                    if (map.event == connection_->root())
+                        (map.override_redirect != 0 ? shown.unmanaged : shown.managed) = true;
+                } else if (type == XCB_PROPERTY_NOTIFY) {
+                    const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(*event);
+                    if (property.atom == activeWindow_ && front() != before)
+                        return true;
+                }
+            }
+            return false;
+        });
+        return {shown, changed};
+    }
+
+private:
+    std::shared_ptr<platform::X11Connection> connection_;
+    xcb_atom_t activeWindow_ = XCB_ATOM_NONE;
+};
+
 // The application's model on the real backends (the driver at the
 // application's place), both agents and openbox on a real X server, with
 // two windows to switch between.
@@ -66,6 +128,7 @@ protected:
     }
     void TearDown() override
     {
+        screen_.reset();
         probe_.reset();
         installation_.reset();
         session_.reset();
@@ -264,27 +327,37 @@ protected:
         input.tap(XKB_KEY_Tab);
         input.sync();
         Seen seen;
-        const auto look = [&] {
-            seen.ours |= !session_->state().shownClientsOf(windowAgent_).empty();
-            seen.openbox |= !session_->state().shownPopups().empty();
-            return seen.ours || seen.openbox;
-        };
-        if (eventually(look, 10s)) {
-            // Both would show together: a further look while Alt is down.
-            eventually([&] { return look() && seen.ours && seen.openbox; }, 300ms);
-        }
+        eventually(
+            [&] {
+                seen.ours |= !session_->state().shownClientsOf(windowAgent_).empty();
+                seen.openbox |= !session_->state().shownPopups().empty();
+                return seen.ours || seen.openbox;
+            },
+            10s);
         input.release(XKB_KEY_Alt_L);
         input.sync();
         return seen;
     }
 
     // Alt+Tab once, with the chord's holder ready for it; every switcher
-    // that showed, and whether the window in front changed.
+    // that showed, and whether the window in front changed. Whoever takes
+    // Alt+Tab shows its switcher before it changes the window in front, and
+    // openbox, which draws its own and changes that window for anyone, does
+    // both in the order it was asked: what showed before that change is all
+    // that showed for this Alt+Tab, including a switcher that came and went
+    // between two looks.
     std::pair<Seen, bool> switchWindows()
     {
+        if (!screen_)
+            screen_ = std::make_unique<ScreenChanges>(session_->display());
         const auto before = session_->state().activeWindow();
-        const Seen seen = altTab();
-        return {seen, eventually([&] { return session_->state().activeWindow() != before; }, 10s)};
+        screen_->forget();
+        Seen seen = altTab();
+        const auto [shown, switched] =
+            screen_->untilTheFrontChangesFrom(before, [&] { return session_->state().activeWindow(); });
+        seen.ours |= shown.managed;
+        seen.openbox |= shown.unmanaged;
+        return {seen, switched};
     }
 
     // The popups on screen, by class and title, for failure messages.
@@ -349,6 +422,7 @@ protected:
     std::unique_ptr<X11Session> session_;
     std::unique_ptr<testing::AppInstallation> installation_;
     mutable std::unique_ptr<platform::X11KeyChordProbe> probe_;
+    std::unique_ptr<ScreenChanges> screen_;
     vantrel::ipc::testing::ChildProcess* driver_ = nullptr;
     pid_t inputAgent_ = -1;
     pid_t windowAgent_ = -1;
@@ -483,15 +557,14 @@ TEST_F(WindowManagerKeysEndToEndTest, AStoppedInputAgentHoldingTheKeyboardIsEnde
     ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }, 10s));
     auto& input = session_->input();
     input.chord({XKB_KEY_Alt_L}, XKB_KEY_Tab);
-    const auto typed = std::chrono::steady_clock::now();
     input.type("abc");
     input.sync();
-    ASSERT_TRUE(eventually([&] { return fileText(bytes) == "ready\n61\n62\n63\n"; }, 10s))
-        << fileText(bytes) << driverLog();
-    // The guard's own waits end the agent about two seconds after the chord;
-    // the bound leaves room for a machine four times slower and still tells
-    // them from the health watch's revival, 20 s apart, which ends it too.
-    EXPECT_LT(std::chrono::steady_clock::now() - typed, 8s) << "the keys came late" << driverLog();
+    ASSERT_TRUE(eventually([&] { return fileText(bytes) == "ready\n61\n62\n63\n"; })) << fileText(bytes) << driverLog();
+    // Ended by the keyboard's guard, which says why; the health watch's
+    // revival, which would end it too, says nothing of the keyboard.
+    EXPECT_TRUE(driver_->waitForErrorLine(
+        "The keyboard does not reach the programs and the input helper is ended, as it does not answer"))
+        << driverLog();
 
     // openbox switches windows again while the agent is gone, and gives
     // Alt+Tab back to the agent once a new one answers.
