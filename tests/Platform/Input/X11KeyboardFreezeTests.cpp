@@ -65,6 +65,14 @@ protected:
             .pid();
     }
 
+    // Whether the X server still has the window: it goes at once with its
+    // client's connection, however late the window manager hears of that.
+    bool exists(xcb_window_t window) const
+    {
+        xcb_connection_t* c = session_->connection()->get();
+        return x11Reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr)) != nullptr;
+    }
+
     bool shown(const std::string& className) const
     {
         const auto clients = session_->state().clientList();
@@ -88,18 +96,21 @@ TEST_F(X11KeyboardFreezeTest, TheAgentEndsAlsoOnceAnUpdateReplacedItsFileAndNoOt
     X11KeyboardFreeze keyboard(session_->display());
     const pid_t ours = startAgent("Ours");
     auto& other = session_->startKeyRecorder("Other", "Other", session_->directory() / "other.log");
-    ASSERT_TRUE(session_->waitForClient("Ours") && session_->waitForClient("Other")) << session_->logs();
+    const auto otherWindow = session_->waitForClient("Other");
+    ASSERT_TRUE(session_->waitForClient("Ours") && otherWindow) << session_->logs();
     ASSERT_TRUE(eventually([&] { return keyboard.agentOnDisplay() == 1; }));
     const fs::path update = program_.parent_path() / "update";
     fs::copy_file(program_, update);
     fs::rename(update, program_);
     ASSERT_TRUE(fs::read_symlink("/proc/" + std::to_string(ours) + "/exe").string().ends_with(" (deleted)"));
 
+    // Returns once the server has ended the connections it ended, and the
+    // process it ended has ended.
     EXPECT_EQ(keyboard.endAgent(1, program_, X11Session::startLimit), 1);
-    EXPECT_TRUE(eventually([&] { return !shown("Ours"); })) << session_->logs();
-    EXPECT_FALSE(runs(ours)) << "its process ended too";
-    EXPECT_TRUE(shown("Other"));
+    EXPECT_TRUE(exists(*otherWindow)) << "another program's connection is left alone";
     EXPECT_TRUE(other.isRunning());
+    EXPECT_FALSE(runs(ours)) << "its process ended too";
+    EXPECT_TRUE(eventually([&] { return !shown("Ours"); })) << session_->logs();
 }
 
 // Each agent that takes the display has a number of its own. An ending for
@@ -115,13 +126,15 @@ TEST_F(X11KeyboardFreezeTest, AnEndingIsOnlyForTheAgentOfItsNumber)
     ASSERT_EQ(::kill(first, SIGKILL), 0);
     ASSERT_TRUE(eventually([&] { return keyboard.agentOnDisplay() == 0 && keyboard.agentDepartures() == 1; }));
     const pid_t second = startAgent("Second");
-    ASSERT_TRUE(session_->waitForClient("Second")) << session_->logs();
+    const auto window = session_->waitForClient("Second");
+    ASSERT_TRUE(window) << session_->logs();
     ASSERT_TRUE(eventually([&] { return keyboard.agentOnDisplay() == 2; }));
 
+    // Each returns once what it ended has ended.
     EXPECT_EQ(keyboard.endAgent(1, program_, 5s), 0);
     EXPECT_EQ(keyboard.endAgentProcess(1, program_), 0);
     EXPECT_TRUE(runs(second));
-    EXPECT_TRUE(shown("Second"));
+    EXPECT_TRUE(exists(*window)) << "its connection, and its window with it";
 
     EXPECT_EQ(keyboard.endAgent(2, program_, 5s), 1);
     EXPECT_TRUE(eventually([&] { return !shown("Second"); })) << session_->logs();
@@ -227,14 +240,15 @@ TEST_P(TakenPidTest, AProcessThatGotTheAgentsPidSinceIsNeverEnded)
                         std::string(inputAgentSelection)},
                        session_->environment());
     ASSERT_EQ(later.pid(), pid) << "the kernel gave the pid to another process meanwhile";
-    ASSERT_TRUE(session_->waitForClient("Later")) << session_->logs();
+    const auto window = session_->waitForClient("Later");
+    ASSERT_TRUE(window) << session_->logs();
     ASSERT_TRUE(eventually([&] { return keyboard.agentOnDisplay() == 2; }));
 
     // Each returns once what it ended has ended.
     EXPECT_EQ(keyboard.endAgent(1, program_, 5s), 0);
     EXPECT_EQ(keyboard.endAgentProcess(1, program_), 0);
     EXPECT_TRUE(later.runs());
-    EXPECT_TRUE(shown("Later")) << "its window, and its connection with it";
+    EXPECT_TRUE(exists(*window)) << "its connection, and its window with it";
 
     EXPECT_EQ(keyboard.endAgent(2, program_, 5s), 1);
     EXPECT_FALSE(later.runs());
