@@ -156,25 +156,25 @@ TEST_F(X11WindowManagerKeysTest, TwoChangesAMomentApartEndWithOpenboxHoldingWhat
     const WindowManagerKeySetting setting = found.value().front();
 
     // The other program takes Alt+Tab the moment openbox lets go of it, says
-    // so, and holds it until openbox has read its file for the second
-    // change: openbox reads it while the chord is another program's, however
-    // long each step takes on this machine.
+    // so, and holds it until the second change has looked at it, and found
+    // it taken, more than once: that change is under way while the chord is
+    // another program's, however long each step takes on this machine.
     const auto other = X11Connection::open(session_->display());
     const auto tab = X11Keymap::load(other->get())->keycode(48);
     ASSERT_TRUE(tab.has_value());
-    const xcb_atom_t theme = other->atoms().get("_OB_THEME");
-    other->selectEvents(other->root(), XCB_EVENT_MASK_PROPERTY_CHANGE);
+    // Each look at who holds a chord first asks openbox, on the root window,
+    // for a window's frame (X11OpenboxReads), and tries the grabs once it
+    // has answered: the next question comes after the last look's grabs.
+    const xcb_atom_t question = other->atoms().get("_NET_REQUEST_FRAME_EXTENTS");
+    other->selectEvents(other->root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
     other->sync();
-    // Whether openbox set its theme (it does once it has parsed its file)
-    // in the events come so far.
-    const auto themeSet = [&] {
-        bool set = false;
+    const auto questionsAsked = [&] {
+        int asked = 0;
         while (const auto event = x11Reply(xcb_poll_for_event(other->get()))) {
-            const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(*event);
-            set |= (event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && property.atom == theme
-                   && property.state == XCB_PROPERTY_NEW_VALUE;
+            const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(*event);
+            asked += (event->response_type & 0x7F) == XCB_CLIENT_MESSAGE && message.type == question ? 1 : 0;
         }
-        return set;
+        return asked;
     };
     std::promise<void> taken;
     auto holder = std::async(std::launch::async, [&] {
@@ -194,22 +194,22 @@ TEST_F(X11WindowManagerKeysTest, TwoChangesAMomentApartEndWithOpenboxHoldingWhat
             return false;
         taken.set_value();
         // The second change has written the file once it binds Alt+Tab
-        // again; it was made after every reading of the first one ended.
+        // again: every look of the first one was over before.
         const bool written = eventually([&] {
             std::stringstream file;
             file << std::ifstream(rcFile()).rdbuf();
             return file.str().find("\"A-Tab\"") != std::string::npos;
         });
-        // What came before then is of the first change's readings.
         other->sync();
-        themeSet();
-        // openbox grabs the file's chords after it set its theme, and answers
-        // nobody until it has: it has tried Alt+Tab once it answers.
-        X11OpenboxReads reads(other);
-        const bool read =
-            written && eventually([&] { return themeSet(); }) && reads.awaitQuiet(X11Session::startLimit);
+        questionsAsked();
+        // Four questions: the change's look at the file's other chords, and
+        // three at Alt+Tab, of which the first two found it taken. A change
+        // that had openbox read at once would ask three (that first look,
+        // the reading's end, a look after it) and find Alt+Tab taken then.
+        int asked = 0;
+        const bool looked = written && eventually([&] { return (asked += questionsAsked()) >= 4; });
         xcb_ungrab_key(c, *tab, other->root(), XCB_MOD_MASK_1);
-        return other->sync() && read;
+        return other->sync() && looked;
     });
 
     auto aside = std::async(std::launch::async, [&] { return keys.setValue(setting.place, setting.withoutChords); });
@@ -220,8 +220,8 @@ TEST_F(X11WindowManagerKeysTest, TwoChangesAMomentApartEndWithOpenboxHoldingWhat
     const auto back = keys.setValue(setting.place, setting.value);
     ASSERT_TRUE(aside.get().ok());
     ASSERT_TRUE(back.ok());
-    ASSERT_TRUE(holder.get()) << "the other program held Alt+Tab from the first change until openbox had read "
-                                 "its file for the second";
+    ASSERT_TRUE(holder.get()) << "the other program held Alt+Tab from the first change until the second had "
+                                 "found it taken twice; a change that had openbox read meanwhile looks fewer times";
 
     std::stringstream file;
     file << std::ifstream(rcFile()).rdbuf();
