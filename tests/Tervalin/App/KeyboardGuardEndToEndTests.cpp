@@ -160,11 +160,11 @@ protected:
         environment["TERVALIN_DESKTOP"] = "x11";
         environment.insert(agentEnvironment.begin(), agentEnvironment.end());
         driver_ = &installation_->startApplication(environment);
-        ASSERT_TRUE(driver_->waitForLine("ready", 20s)) << log();
+        ASSERT_TRUE(driver_->waitForLine("ready")) << log();
         driver_->writeLine("start");
         inputAgent_ = nextInputAgent(0);
         ASSERT_GT(inputAgent_, 0) << log();
-        ASSERT_TRUE(eventually([&] { return installation_->heldBackChords() > 0; }, 30s)) << log();
+        ASSERT_TRUE(eventually([&] { return installation_->heldBackChords() > 0; })) << log();
         // And once openbox has read its file after giving those chords up:
         // it lets go of the keyboard and drops a key pressed while it reads.
         ASSERT_TRUE(eventually([&] { return testing::openboxTookEveryChange(*driver_); })) << log();
@@ -316,9 +316,9 @@ TEST_P(StoppedAgentTest, TheKeyboardAnswersAndNoKeyIsDownWithinThreeSecondsOfThe
     ASSERT_TRUE(eventually([&] { return anyKeyDown(); })) << "Pause is down";
 
     typeAHeldBackChord();
-    ASSERT_TRUE(eventually([&] { return marks.marked(); }, 10s)) << log();
+    ASSERT_TRUE(eventually([&] { return marks.marked(); })) << log();
     ASSERT_EQ(::kill(inputAgent_, SIGSTOP), 0);
-    ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }, 10s));
+    ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }));
 
     EXPECT_TRUE(keyboardAnswersBy(Clock::now() + X11Session::startLimit)) << log();
     session_->input().type("abc");
@@ -357,12 +357,12 @@ TEST_F(KeyboardGuardEndToEndTest, AnAgentThatFrozeTheKeyboardBeforeTheApplicatio
     ASSERT_TRUE(eventually([&] { return fileText(bytes) == "ready\n"; })) << session_->logs();
     ASSERT_NO_FATAL_FAILURE(start());
     // Registered, so that the next start ends no agent itself.
-    ASSERT_TRUE(eventually([&] { return installation_->agentsRegistered(); }, 20s)) << log();
+    ASSERT_TRUE(eventually([&] { return installation_->agentsRegistered(); })) << log();
     probe_ = platform::X11Connection::open(session_->display());
     // Stopped first, so that it does nothing more at the application's end:
     // it holds back the chords it held while the application ran.
     ASSERT_EQ(::kill(inputAgent_, SIGSTOP), 0);
-    ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }, 10s));
+    ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }));
     driver_->kill();
     typeAHeldBackChord();
     session_->input().sync();
@@ -376,7 +376,7 @@ TEST_F(KeyboardGuardEndToEndTest, AnAgentThatFrozeTheKeyboardBeforeTheApplicatio
     auto environment = session_->environment();
     environment["TERVALIN_DESKTOP"] = "x11";
     driver_ = &installation_->startApplication(environment);
-    ASSERT_TRUE(driver_->waitForLine("ready", 20s)) << log();
+    ASSERT_TRUE(driver_->waitForLine("ready")) << log();
     driver_->writeLine("start");
     session_->input().type("abc");
 
@@ -412,17 +412,17 @@ TEST_F(KeyboardGuardEndToEndTest, AnAgentStoppedAsAnotherProgramLetsGoIsEndedFor
     ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
     session_->input().type("a");
     session_->input().sync();
-    ASSERT_TRUE(driver_->waitForErrorLine("Another program holds the keyboard", 10s)) << log();
+    ASSERT_TRUE(driver_->waitForErrorLine("Another program holds the keyboard")) << log();
 
     ASSERT_EQ(::kill(inputAgent_, SIGSTOP), 0);
-    ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }, 10s));
+    ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }));
     typeAHeldBackChord();
     session_->input().type("bc");
     session_->input().sync();
     xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
     other->sync();
 
-    EXPECT_TRUE(driver_->waitForErrorLine("input helper is ended, as it does not answer", 10s)) << log();
+    EXPECT_TRUE(driver_->waitForErrorLine("input helper is ended, as it does not answer")) << log();
     EXPECT_TRUE(eventually(
         [&] {
             const std::string typed = fileText(bytes);
@@ -450,7 +450,7 @@ TEST_F(KeyboardGuardEndToEndTest, AnAgentWedgedWhileItHoldsTheKeysLetsGoAndIsEnd
     HoldMarkWatch marks(session_->display());
 
     typeAHeldBackChord();
-    ASSERT_TRUE(eventually([&] { return marks.marked(); }, 10s)) << log();
+    ASSERT_TRUE(eventually([&] { return marks.marked(); })) << log();
     ASSERT_TRUE(eventually([&] { return !marks.marked(); })) << log();
     const auto stood = marks.lastStood();
     ASSERT_TRUE(stood);
@@ -512,7 +512,7 @@ TEST_P(KilledAgentTest, NoKeyStaysDownThatTheUserDoesNotHold)
     ASSERT_NO_FATAL_FAILURE(start());
 
     driver_->writeLine("paste");
-    ASSERT_TRUE(driver_->waitForLine("pasted", 10s)) << log();
+    ASSERT_TRUE(driver_->waitForLine("pasted")) << log();
     ASSERT_TRUE(eventually([&] { return xtestHolds(XKB_KEY_Shift_L); })) << "pressed again for the user" << log();
     ASSERT_EQ(::kill(inputAgent_, GetParam()), 0);
 

@@ -187,7 +187,7 @@ protected:
         auto environment = session_->environment();
         environment["TERVALIN_DESKTOP"] = "x11";
         driver_ = &installation_->startApplication(environment);
-        ASSERT_TRUE(driver_->waitForLine("ready", 20s)) << driverLog();
+        ASSERT_TRUE(driver_->waitForLine("ready")) << driverLog();
     }
 
     // openbox as installed: it reads a copy of its system configuration,
@@ -225,7 +225,7 @@ protected:
         const std::size_t mark = installation_->inputAgentLogMark();
         driver_->writeLine("windows-mode " + state);
         ASSERT_TRUE(driver_->waitForLine(
-            [&](const std::string& line) { return line.starts_with("held windows-mode " + state + " "); }, 20s))
+            [&](const std::string& line) { return line.starts_with("held windows-mode " + state + " "); }))
             << driverLog();
         ASSERT_TRUE(eventually(
             [&] {
@@ -282,12 +282,12 @@ protected:
         const std::size_t changes = said(changedLine);
         driver_->writeLine("alt-tab-style " + style);
         ASSERT_TRUE(driver_->waitForLine(
-            [&](const std::string& line) { return line.starts_with("held alt-tab-style " + style + " "); }, 20s))
+            [&](const std::string& line) { return line.starts_with("held alt-tab-style " + style + " "); }))
             << driverLog();
-        ASSERT_TRUE(eventually([&] { return installation_->inputAgentSaidSince(mark, "Keyboard watch holds back "); }, 20s))
+        ASSERT_TRUE(eventually([&] { return installation_->inputAgentSaidSince(mark, "Keyboard watch holds back "); }))
             << driverLog();
         ASSERT_TRUE(eventually(
-            [&] { return said(changedLine) > changes && openboxHoldsAltTab() != ours && openboxSettled(); }, 30s))
+            [&] { return said(changedLine) > changes && openboxHoldsAltTab() != ours && openboxSettled(); }))
             << driverLog();
     }
     static constexpr std::string_view setAsideLine = "The window manager's shortcuts are set aside";
@@ -298,7 +298,7 @@ protected:
     {
         driver_->writeLine("last-error");
         const auto line =
-            driver_->waitForLine([](const std::string& text) { return text.starts_with("last-error "); }, 10s);
+            driver_->waitForLine([](const std::string& text) { return text.starts_with("last-error "); });
         if (!line)
             return std::nullopt;
         return line->substr(std::string_view("last-error ").size());
@@ -444,7 +444,7 @@ TEST_F(WindowManagerKeysEndToEndTest, WithTheSessionsOwnConfigurationOnlyOurSwit
     // finds Alt+Tab free says it binds it not. A look can find it held for
     // the moment the input agent asks the server the same for its health.
     EXPECT_TRUE(eventually([&] { return !openboxHoldsAltTab(); })) << "the session's openbox binds none of our chords";
-    ASSERT_TRUE(eventually([&] { return installation_->heldBackChords() > 0; }, 30s)) << driverLog();
+    ASSERT_TRUE(eventually([&] { return installation_->heldBackChords() > 0; })) << driverLog();
     const auto [seen, switched] = switchWindows();
     EXPECT_TRUE(seen.ours) << driverLog();
     EXPECT_FALSE(seen.openbox) << "openbox showed its own window cycling list\n" << popups() << driverLog();
@@ -462,7 +462,7 @@ TEST_F(WindowManagerKeysEndToEndTest, OpenboxGivesUpAltTabWhileWindowsModeIsOnAn
     }
 
     switchWindowsMode("on");
-    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); }, 20s)) << driverLog();
+    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); })) << driverLog();
     EXPECT_EQ(fileText(rcFile()).find("\"A-Tab\""), std::string::npos);
     {
         const auto [seen, switched] = switchWindows();
@@ -475,7 +475,7 @@ TEST_F(WindowManagerKeysEndToEndTest, OpenboxGivesUpAltTabWhileWindowsModeIsOnAn
     // All are back once the file holds every keybind again and openbox
     // holds each.
     ASSERT_TRUE(eventually(
-        [&] { return keybindsIn(rcFile()) == keybinds && everyChordGivenBack() && openboxHoldsAltTab(); }, 20s))
+        [&] { return keybindsIn(rcFile()) == keybinds && everyChordGivenBack() && openboxHoldsAltTab(); }))
         << fileText(rcFile()) << driverLog();
     {
         const auto [seen, switched] = switchWindows();
@@ -485,10 +485,10 @@ TEST_F(WindowManagerKeysEndToEndTest, OpenboxGivesUpAltTabWhileWindowsModeIsOnAn
 
     // Quitting with Windows mode on gives openbox its chords back too.
     switchWindowsMode("on");
-    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); }, 20s)) << driverLog();
+    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); })) << driverLog();
     driver_->writeLine("stop");
-    EXPECT_TRUE(driver_->waitForLine("stopped", 20s)) << driverLog();
-    EXPECT_TRUE(eventually([&] { return openboxHoldsAltTab(); }, 20s)) << driverLog();
+    EXPECT_TRUE(driver_->waitForLine("stopped")) << driverLog();
+    EXPECT_TRUE(eventually([&] { return openboxHoldsAltTab(); })) << driverLog();
     EXPECT_NE(fileText(rcFile()).find("\"A-Tab\""), std::string::npos);
     EXPECT_EQ(keybindsIn(rcFile()), keybinds) << fileText(rcFile());
 }
@@ -501,12 +501,12 @@ TEST_F(WindowManagerKeysEndToEndTest, OpenboxGivesUpAltTabWhileWindowsModeIsOnAn
 TEST_F(WindowManagerKeysEndToEndTest, AltTabSwitchesWindowsWithEverySwitcherStyleAndNoChordIsReportedTaken)
 {
     startWithStockOpenbox(true);
-    ASSERT_TRUE(eventually([&] { return said(setAsideLine) > 0 && !openboxHoldsAltTab() && openboxSettled(); }, 30s))
+    ASSERT_TRUE(eventually([&] { return said(setAsideLine) > 0 && !openboxHoldsAltTab() && openboxSettled(); }))
         << driverLog();
-    ASSERT_TRUE(eventually([&] { return installation_->heldBackChords() > 0; }, 30s)) << driverLog();
+    ASSERT_TRUE(eventually([&] { return installation_->heldBackChords() > 0; })) << driverLog();
     // A health record comes every 20 s: one after the setting aside shows
     // within the limit.
-    EXPECT_TRUE(eventually([&] { return lastError() == ""; }, 30s)) << lastError().value_or("(no answer)") << "\n"
+    EXPECT_TRUE(eventually([&] { return lastError() == ""; })) << lastError().value_or("(no answer)") << "\n"
                                                                       << driverLog();
     {
         const auto [seen, switched] = switchWindows();
@@ -542,7 +542,7 @@ TEST_F(WindowManagerKeysEndToEndTest, AStoppedInputAgentHoldingTheKeyboardIsEnde
     startWithStockOpenbox(true);
     // The agent holds Alt+Tab, and openbox has let go of it.
     ASSERT_TRUE(eventually(
-        [&] { return installation_->heldBackChords() > 0 && !openboxHoldsAltTab() && openboxSettled(); }, 20s))
+        [&] { return installation_->heldBackChords() > 0 && !openboxHoldsAltTab() && openboxSettled(); }))
         << driverLog();
     const fs::path bytes = directory_ / "xterm-bytes.log";
     session_->startXtermRecordingBytes(bytes);
@@ -554,7 +554,7 @@ TEST_F(WindowManagerKeysEndToEndTest, AStoppedInputAgentHoldingTheKeyboardIsEnde
     // signal stops it a moment after kill() returns, on a busy machine late
     // enough for it to take the chord still and be stopped halfway through.
     ASSERT_EQ(::kill(inputAgent_, SIGSTOP), 0);
-    ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }, 10s));
+    ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }));
     auto& input = session_->input();
     input.chord({XKB_KEY_Alt_L}, XKB_KEY_Tab);
     input.type("abc");
@@ -566,16 +566,23 @@ TEST_F(WindowManagerKeysEndToEndTest, AStoppedInputAgentHoldingTheKeyboardIsEnde
         "The keyboard does not reach the programs and the input helper is ended, as it does not answer"))
         << driverLog();
 
-    // openbox switches windows again while the agent is gone, and gives
-    // Alt+Tab back to the agent once a new one answers.
-    EXPECT_TRUE(eventually([&] { return openboxHoldsAltTab(); }, 10s)) << driverLog();
+    // openbox switches windows again while the agent is gone (the driver
+    // says a chord is given back once openbox holds it: a look at openbox
+    // could come after the new agent has it again), and gives Alt+Tab back
+    // to the agent once a new one answers.
+    EXPECT_TRUE(eventually([&] {
+        const auto lines = driver_->errorLines();
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find(givenBackLine) != std::string::npos && line.ends_with("#A-Tab");
+        });
+    })) << driverLog();
     EXPECT_TRUE(driver_->waitForLine(
         [&](const std::string& line) {
             return line.starts_with("health input-agent ") && line != "health input-agent " + std::to_string(inputAgent_);
         },
         40s))
         << driverLog();
-    EXPECT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); }, 20s)) << driverLog();
+    EXPECT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); })) << driverLog();
     ::kill(inputAgent_, SIGCONT);
 }
 
@@ -585,7 +592,7 @@ TEST_F(WindowManagerKeysEndToEndTest, AStoppedInputAgentHoldingTheKeyboardIsEnde
 TEST_F(WindowManagerKeysEndToEndTest, AnotherProgramsGrabFreezingTheKeyboardLeavesTheInputAgentRunning)
 {
     startWithStockOpenbox(true);
-    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); }, 20s)) << driverLog();
+    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); })) << driverLog();
     // A key through first, by which the guard knows the keyboard reaches
     // the programs when nothing holds it.
     session_->input().type("x");
@@ -602,7 +609,7 @@ TEST_F(WindowManagerKeysEndToEndTest, AnotherProgramsGrabFreezingTheKeyboardLeav
     session_->input().type("abc");
     session_->input().sync();
 
-    EXPECT_TRUE(driver_->waitForErrorLine("Another program holds the keyboard", 20s)) << driverLog();
+    EXPECT_TRUE(driver_->waitForErrorLine("Another program holds the keyboard")) << driverLog();
     const auto lines = driver_->errorLines();
     EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
                              [](const std::string& line) { return line.find("input helper is ended") != std::string::npos; }))
@@ -630,7 +637,7 @@ TEST_F(WindowManagerKeysEndToEndTest, AnApplicationThatEndedWithOpenboxsChordsSe
     config.onboarding.completed = true;
     installation_->writeConfig(config);
     ASSERT_NO_FATAL_FAILURE(launch());
-    EXPECT_TRUE(eventually([&] { return keybindsIn(rcFile()) == keybinds && openboxHoldsAltTab(); }, 20s))
+    EXPECT_TRUE(eventually([&] { return keybindsIn(rcFile()) == keybinds && openboxHoldsAltTab(); }))
         << fileText(rcFile()) << driverLog();
     EXPECT_NE(fileText(rcFile()).find("\"A-Tab\""), std::string::npos);
 }
@@ -684,7 +691,7 @@ TEST_F(WindowManagerKeysEndToEndTest, OpenboxHoldsAltTabAgainBeforeTheInputAgent
         testing::AppInstallation::ProgramFiles::ownCopies);
     startWithStockOpenbox(true);
     ASSERT_TRUE(eventually(
-        [&] { return installation_->heldBackChords() > 0 && !openboxHoldsAltTab() && openboxSettled(); }, 30s))
+        [&] { return installation_->heldBackChords() > 0 && !openboxHoldsAltTab() && openboxSettled(); }))
         << driverLog();
 
     // Its program replaced as a package manager replaces it, by a new file
@@ -756,9 +763,9 @@ TEST_F(WindowManagerKeysEndToEndTest, GnomesOverlayKeyIsSetAsideAndComesBackAsIt
     config.onboarding.completed = true;
     installation_->writeConfig(config);
     ASSERT_NO_FATAL_FAILURE(launch());
-    EXPECT_TRUE(eventually([&] { return gnomeKeys() == before; }, 20s)) << gnomeKeys() << "\n" << before
+    EXPECT_TRUE(eventually([&] { return gnomeKeys() == before; })) << gnomeKeys() << "\n" << before
                                                                         << driverLog();
-    EXPECT_TRUE(eventually([&] { return fileText(dconfStorage()) == storedBefore; }, 20s))
+    EXPECT_TRUE(eventually([&] { return fileText(dconfStorage()) == storedBefore; }))
         << "GSettings' storage holds the same bytes as before";
 }
 
