@@ -87,7 +87,11 @@ public:
     // display connections of its process, and with them its grabs, so the
     // keys held back flow again in order, and the mark of a hold they left;
     // then that process, when it is this user's and runs `program`. One that
-    // left the display has only its process ended, if it still runs.
+    // left the display has only its process ended, if it still runs. The
+    // process is the one that ran the agent when it took the display: one
+    // that started after that is never signalled, whatever its pid, user
+    // and program (the agent's pid may be another's by the time an ending
+    // comes, even that of another display's agent or of a later one).
     // Answers how many processes it ended (0: nothing of it was found, as
     // for an agent the display names no process of), or none when the
     // display did not answer within `limit` (a process that holds the whole

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <deque>
 #include <optional>
@@ -17,6 +18,11 @@ namespace {
 
 const platform::Logger& guardLog() { return vantrel::core::VantrelLogger::app(); }
 
+std::string milliseconds(platform::Duration duration)
+{
+    return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()) + " ms";
+}
+
 } // namespace
 
 // Everything the guard decides, on its own queue. Work handed to the queue
@@ -27,16 +33,17 @@ struct InputAgentKeyboardGuard::Watch : std::enable_shared_from_this<Watch> {
     using Change = platform::KeyboardFreeze::Change;
     using Look = void (Watch::*)();
 
-    Watch(platform::Scheduler& scheduler, std::shared_ptr<platform::KeyboardFreeze> watched,
+    Watch(platform::Scheduler& clock, std::shared_ptr<platform::KeyboardFreeze> watched,
           std::filesystem::path agentProgram)
-        : keyboard(std::move(watched)), program(std::move(agentProgram)),
-          queue(scheduler.makeSerialQueue("com.caldremon.tervalin.app.keyboard-guard")),
-          ending(scheduler.makeSerialQueue("com.caldremon.tervalin.app.keyboard-guard.ending")),
-          releasing(scheduler.makeSerialQueue("com.caldremon.tervalin.app.keyboard-guard.releasing")),
+        : scheduler(clock), keyboard(std::move(watched)), program(std::move(agentProgram)),
+          queue(clock.makeSerialQueue("com.caldremon.tervalin.app.keyboard-guard")),
+          ending(clock.makeSerialQueue("com.caldremon.tervalin.app.keyboard-guard.ending")),
+          releasing(clock.makeSerialQueue("com.caldremon.tervalin.app.keyboard-guard.releasing")),
           departuresSeen(keyboard->agentDepartures())
     {
     }
 
+    platform::Scheduler& scheduler;
     const std::shared_ptr<platform::KeyboardFreeze> keyboard;
     const std::filesystem::path program;
     const std::shared_ptr<platform::Queue> queue;
@@ -63,12 +70,14 @@ struct InputAgentKeyboardGuard::Watch : std::enable_shared_from_this<Watch> {
     bool decidedThisFreeze = false;
     std::optional<std::uint64_t> decidedHold;
     // The agent being ended, while it is; the endings asked for meanwhile
-    // for other agents, each with why, which follow it; and what the
-    // endings so far have ended, until the last of them is over.
+    // for other agents, each with why and since when (uptime) the keyboard
+    // was held when it was asked for, if known, which follow it; and what
+    // the endings so far have ended, until the last of them is over.
     std::optional<std::uint64_t> endingAgent;
     struct Ending {
         std::uint64_t agent = 0;
         std::string why;
+        std::optional<platform::Duration> heldSince;
     };
     std::deque<Ending> endingsAsked;
     int endedSoFar = 0;
@@ -92,10 +101,13 @@ struct InputAgentKeyboardGuard::Watch : std::enable_shared_from_this<Watch> {
     void forgetTheFreeze();
     void ask(Asked why);
     void heard(std::uint64_t answered, AgentAnswer answer);
-    // Ends the agent of this number, and no other.
-    void endAgent(std::uint64_t agent, const std::string& why);
-    // Says why, or nothing (a try again) unless it ends something.
-    void startEnding(std::uint64_t agent, const std::optional<std::string>& why);
+    // Ends the agent of this number, and no other; `heldFor`: how long the
+    // keyboard has been held, as far as the guard saw it.
+    void endAgent(std::uint64_t agent, const std::string& why, std::optional<platform::Duration> heldFor = {});
+    // Says why, and how long the keyboard has been held by then when that is
+    // known, or nothing (a try again) unless it ends something.
+    void startEnding(std::uint64_t agent, const std::optional<std::string>& why,
+                     std::optional<platform::Duration> heldSince = {});
     void agentEnded(int processes);
     void tryEndingAgain();
     void stopTrying();
@@ -157,11 +169,13 @@ void InputAgentKeyboardGuard::Watch::followTheAgentsDeparture()
         return;
     departuresSeen = departures;
     agentLeft();
-    platform::asyncUnjoined(releasing, [keyboard = keyboard] {
-        const auto left = keyboard->releaseKeysLeftDown();
+    // The line says how long after the departure was seen the keys went up.
+    platform::asyncUnjoined(releasing, [watch = shared_from_this(), seen = scheduler.uptime()] {
+        const auto left = watch->keyboard->releaseKeysLeftDown();
         guardLog().notice("The input helper left the display; let go of " + std::to_string(left.released)
                           + " key(s) it left down, and of " + std::to_string(left.atUsersRelease)
-                          + " more once the user lets go of them");
+                          + " more once the user lets go of them, "
+                          + milliseconds(watch->scheduler.uptime() - seen) + " after seeing it leave");
     });
 }
 
@@ -177,8 +191,10 @@ void InputAgentKeyboardGuard::Watch::lookAtTheHold()
         if (mark->holderGone || mark->standing >= holdLimit) {
             decidedHold = mark->number;
             holdDeadline.cancel();
-            endAgent(mark->agent, mark->holderGone ? "its mark of a hold stands after it left the display"
-                                                   : "it holds the keyboard's keys and does not let go of them");
+            endAgent(mark->agent,
+                     mark->holderGone ? "its mark of a hold stands after it left the display"
+                                      : "it holds the keyboard's keys and does not let go of them",
+                     mark->standing);
             return;
         }
         lookAfter(holdDeadline, holdLimit - mark->standing, &Watch::lookAtTheHold);
@@ -240,15 +256,18 @@ void InputAgentKeyboardGuard::Watch::heard(std::uint64_t answered, AgentAnswer a
             return;
         decidedThisFreeze = true;
     }
+    // How long what was asked about has held the keyboard; a hold let go of
+    // holds it no more.
+    const auto heldFor = why == Asked::forAFreeze ? keyboard->frozenFor() : std::nullopt;
     switch (answer) {
     case AgentAnswer::none:
         // One that let go of its hold holds nothing now: the health watch
         // deals with an agent that does not answer.
         if (why == Asked::forAFreeze)
-            endAgent(askedAgent, "it does not answer");
+            endAgent(askedAgent, "it does not answer", heldFor);
         break;
     case AgentAnswer::holdsTheKeyboard:
-        endAgent(askedAgent, "it holds the keyboard");
+        endAgent(askedAgent, "it holds the keyboard", heldFor);
         break;
     case AgentAnswer::holdsNothing:
         if (why == Asked::forAFreeze)
@@ -262,29 +281,40 @@ void InputAgentKeyboardGuard::Watch::heard(std::uint64_t answered, AgentAnswer a
         lookAtTheFreeze();
 }
 
-void InputAgentKeyboardGuard::Watch::endAgent(std::uint64_t agent, const std::string& why)
+void InputAgentKeyboardGuard::Watch::endAgent(std::uint64_t agent, const std::string& why,
+                                              std::optional<platform::Duration> heldFor)
 {
     if (stopped)
         return;
+    std::optional<platform::Duration> heldSince;
+    if (heldFor)
+        heldSince = scheduler.uptime() - *heldFor;
     if (endingAgent) {
         const bool followsAlready = agent == *endingAgent
                                     || std::any_of(endingsAsked.begin(), endingsAsked.end(),
                                                    [agent](const Ending& next) { return next.agent == agent; });
         if (!followsAlready)
-            endingsAsked.push_back({agent, why});
+            endingsAsked.push_back({agent, why, heldSince});
         return;
     }
-    startEnding(agent, why);
+    startEnding(agent, why, heldSince);
 }
 
-void InputAgentKeyboardGuard::Watch::startEnding(std::uint64_t agent, const std::optional<std::string>& why)
+void InputAgentKeyboardGuard::Watch::startEnding(std::uint64_t agent, const std::optional<std::string>& why,
+                                                 std::optional<platform::Duration> heldSince)
 {
     endingAgent = agent;
     retry.cancel();
     const bool quietly = !why;
+    // How long the keyboard has been held, from when the guard saw it taken,
+    // goes into the line: with the times of this line and of the one that
+    // says the agent's keys were let go of, the log tells how long the
+    // keyboard was lost in all, however late anyone reads it.
     if (why)
         guardLog().error("The keyboard does not reach the programs and the input helper is ended, as " + *why
-                         + ", so that the keys reach the programs");
+                         + ", so that the keys reach the programs"
+                         + (heldSince ? " (the keyboard held for " + milliseconds(scheduler.uptime() - *heldSince) + ")"
+                                      : std::string()));
     platform::asyncUnjoined(ending, [watch = shared_from_this(), agent, quietly] {
         auto processes = watch->keyboard->endAgent(agent, watch->program, displayAnswerLimit);
         if (!processes) {
@@ -307,7 +337,7 @@ void InputAgentKeyboardGuard::Watch::agentEnded(int processes)
     if (!endingsAsked.empty()) {
         const Ending next = endingsAsked.front();
         endingsAsked.pop_front();
-        startEnding(next.agent, next.why);
+        startEnding(next.agent, next.why, next.heldSince);
         return;
     }
     const bool endedAny = std::exchange(endedSoFar, 0) > 0;

@@ -54,7 +54,10 @@ namespace tervalin::app {
 // once, after both. When nothing of it was found to end while its mark
 // still stands, the guard tries again a second later, rather than wait for
 // the health watch, then twice as long after each try that finds nothing,
-// and says so once.
+// and says so once. Its line that the agent is ended says how long the
+// keyboard had been held when the guard saw it taken, when it knows, and
+// its line that the agent's keys were let go of how long after it saw the
+// agent leave: the log tells how long the keyboard was lost.
 //
 // Gone: whenever the agent leaves the display, in whatever way it ended,
 // the keys it left down are let go of at once, beside whatever ending it

@@ -281,7 +281,7 @@ void X11KeyboardFreeze::onSelection(const xcb_generic_event_t& event)
         return;
     const bool left = notify.subtype != XCB_XFIXES_SELECTION_EVENT_SET_SELECTION_OWNER
                       || notify.owner == XCB_WINDOW_NONE;
-    std::uint64_t arrived = 0;
+    std::uint64_t arriving = 0;
     {
         std::lock_guard lock(mutex_);
         if (sentBefore(event.full_sequence, ownerAskedAt_))
@@ -292,14 +292,21 @@ void X11KeyboardFreeze::onSelection(const xcb_generic_event_t& event)
             if (markSince_)
                 markHolderGone_ = true;
         } else {
-            agentPresent_ = true;
-            arrived = ++agentsSeen_;
+            // Only this thread counts the agents.
+            arriving = agentsSeen_ + 1;
         }
     }
-    if (arrived != 0)
-        askForTheProcessOf(arrived, notify.owner);
-    else
+    if (arriving == 0) {
         watcher_.tell(Change::departure);
+        return;
+    }
+    // Asked before the agent is told to have the display: an ending for
+    // its number finds what to look for from the moment its number is
+    // known.
+    askForTheProcessOf(arriving, notify.owner);
+    std::lock_guard lock(mutex_);
+    agentsSeen_ = arriving;
+    agentPresent_ = true;
 }
 
 std::optional<Duration> X11KeyboardFreeze::frozenFor()

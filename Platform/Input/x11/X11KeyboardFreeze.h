@@ -5,6 +5,7 @@
 #include "Platform/Foundation/Subscription.h"
 #include "Platform/Input/KeyboardFreeze.h"
 #include "Platform/Input/x11/X11OwedKeys.h"
+#include "Platform/ProcessTable/ProcessTable.h"
 #include "Platform/X11/X11Connection.h"
 
 #include <chrono>
@@ -43,7 +44,14 @@ class X11EventPump;
 // what they tell is known without asking the display anything. Each agent
 // that takes the selection is asked for at once, by its window, through
 // the X resource extension: the answer names its process, by which it and
-// no agent started since is ended.
+// no agent started since is ended. A pid names a process only with its
+// start: an ending may come long after the agent left (a mark that stands
+// after it, a try again, an ending queued behind another), when the pid may
+// be another process's, even one of this user's running the same program
+// (another display's agent, or this display's next one once the numbers
+// went round). So the process is taken for the agent only when it started
+// before the watch saw the agent take the display, and is known by that
+// start from then on.
 class X11KeyboardFreeze final : public KeyboardFreeze {
 public:
     // Throws X11Error when the display cannot be reached or offers no
@@ -61,11 +69,14 @@ public:
     std::optional<Duration> takeLongestEndedHold() override;
     std::uint64_t agentDepartures() override;
     std::uint64_t agentOnDisplay() override;
-    // The agent's process is opened as a pidfd before it is checked to be
-    // this user's and to run `program`, and is ended through it; while the
-    // pidfd holds it, no other process has its pid. Its connections are
-    // found by the process the X resource extension names for each and
-    // killed, with the server held still from the question to the kills.
+    // The agent's process is opened as a pidfd and checked under it to be
+    // this user's, to run `program` and to be the process that had the pid
+    // when the agent took the display (by its start), and is ended through
+    // the pidfd. Its connections are found by the process the X resource
+    // extension names for each and killed, with the server held still from
+    // the question to the kills, and only while that process has not ended:
+    // a pidfd keeps no pid once its process is gone and collected, and a
+    // connection of a process that took the pid since is not the agent's.
     std::optional<int> endAgent(std::uint64_t agent, const std::filesystem::path& program, Duration limit) override;
     int endAgentProcess(std::uint64_t agent, const std::filesystem::path& program) override;
     KeysLeftDown releaseKeysLeftDown() override;
@@ -90,9 +101,18 @@ private:
     // What the display answered, or is to answer, of one agent's process.
     struct AgentProcess {
         std::uint64_t agent = 0;
+        // When the watch saw the agent take the display, in start ticks: its
+        // process started no later.
+        std::uint64_t tookTheDisplayAt = 0;
         // The question, while its answer has not been read.
         std::optional<unsigned int> asked;
         std::optional<pid_t> pid;
+        // The start of the process that had the pid when it was first
+        // needed, once that was found to have started before the agent took
+        // the display; a pid found to be a later process's names nothing of
+        // the agent ever after.
+        std::optional<std::uint64_t> startTicks;
+        bool pidTakenOver = false;
     };
 
     void onEvent(const xcb_generic_event_t& event);
@@ -112,9 +132,10 @@ private:
     // Asks the display which process the agent of this number is, by the
     // window that owns its selection; the answer is read when needed.
     void askForTheProcessOf(std::uint64_t agent, xcb_window_t owner);
-    // The process of the agent of this number, by `deadline`; none when it
-    // is not known (the display named none, or did not answer in time).
-    std::optional<pid_t> processOf(std::uint64_t agent, Clock::time_point deadline);
+    // The process of the agent of this number, with its start, by
+    // `deadline`; none when it is not known (the display named none, or did
+    // not answer in time) or its pid has been another process's since.
+    std::optional<ProcessIdentity> processOf(std::uint64_t agent, Clock::time_point deadline);
     // The keys the record of an agent that left says it owed, taken from
     // the record, while no agent has the display; nothing otherwise.
     std::vector<X11OwedKey> takeOwedKeys();

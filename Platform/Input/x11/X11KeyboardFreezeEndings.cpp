@@ -4,6 +4,7 @@
 #include "Platform/Input/x11/X11InputDevices.h"
 #include "Platform/Input/x11/X11OwedKeys.h"
 #include "Platform/Launch/linux/ProgramProcesses.h"
+#include "Platform/ProcessTable/linux/ProcStartTicks.h"
 #include "Platform/X11/X11ReplyBy.h"
 
 #include <xcb/res.h>
@@ -68,8 +69,10 @@ void X11KeyboardFreeze::askForTheProcessOf(std::uint64_t agent, xcb_window_t own
     const xcb_res_client_id_spec_t spec{owner, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     const unsigned int asked = xcb_res_query_client_ids(c, 1, &spec).sequence;
     connection_->flush();
+    // Without a clock no process counts as started before: none is ended.
+    const std::uint64_t now = startTicksNow().value_or(0);
     std::lock_guard lock(processesMutex_);
-    processes_.push_back({agent, asked, std::nullopt});
+    processes_.push_back({agent, now, asked, std::nullopt, std::nullopt, false});
     while (processes_.size() > agentsRemembered) {
         if (processes_.front().asked)
             xcb_discard_reply(c, *processes_.front().asked);
@@ -77,7 +80,7 @@ void X11KeyboardFreeze::askForTheProcessOf(std::uint64_t agent, xcb_window_t own
     }
 }
 
-std::optional<pid_t> X11KeyboardFreeze::processOf(std::uint64_t agent, Clock::time_point deadline)
+std::optional<ProcessIdentity> X11KeyboardFreeze::processOf(std::uint64_t agent, Clock::time_point deadline)
 {
     std::lock_guard lock(processesMutex_);
     const auto found = std::find_if(processes_.begin(), processes_.end(),
@@ -108,21 +111,39 @@ std::optional<pid_t> X11KeyboardFreeze::processOf(std::uint64_t agent, Clock::ti
             break;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
-    return found->pid;
+    if (!found->pid || found->pidTakenOver)
+        return std::nullopt;
+    // The process that has the pid when it is first needed is the agent's
+    // only if it started before the agent took the display: one that started
+    // since got the pid after the agent had gone. (Start ticks are a
+    // hundredth of a second: for a process to start in the same tick as the
+    // agent was seen, the pids would have to go round in that moment.)
+    if (!found->startTicks) {
+        const auto start = processStartTicks(*found->pid);
+        if (!start)
+            return std::nullopt;
+        if (*start > found->tookTheDisplayAt) {
+            found->pidTakenOver = true;
+            return std::nullopt;
+        }
+        found->startTicks = start;
+    }
+    return ProcessIdentity{*found->pid, *found->startTicks};
 }
 
 std::optional<int> X11KeyboardFreeze::endAgent(std::uint64_t agent, const std::filesystem::path& program,
                                                Duration limit)
 {
     const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(limit);
-    const auto pid = processOf(agent, deadline);
-    if (!pid)
+    const auto identity = processOf(agent, deadline);
+    if (!identity)
         return 0;
-    // Held from here on: no other process can take its pid, so every
-    // connection of that pid is the agent's.
-    const auto process = ProcessWatch::openChecked(*pid, program, std::nullopt);
+    // Checked under the pidfd: the agent's own process, still there. The
+    // pidfd reaches it alone, but keeps no pid once it is gone.
+    const auto process = ProcessWatch::openChecked(identity->pid, program, identity->startTicks);
     if (!process)
         return 0;
+    const pid_t pid = identity->pid;
     xcb_connection_t* c = connection_->get();
     std::vector<std::uint32_t> clients;
     {
@@ -141,9 +162,15 @@ std::optional<int> X11KeyboardFreeze::endAgent(std::uint64_t agent, const std::f
              it.rem > 0; xcb_res_client_id_value_next(&it)) {
             if ((it.data->spec.mask & XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID) != 0
                 && xcb_res_client_id_value_value_length(it.data) > 0
-                && static_cast<pid_t>(*xcb_res_client_id_value_value(it.data)) == *pid)
+                && static_cast<pid_t>(*xcb_res_client_id_value_value(it.data)) == pid)
                 clients.push_back(it.data->spec.client);
         }
+        // Not ended now, after the answer: the process had the pid all along,
+        // so every connection of that pid is the agent's. One that has ended
+        // may have been collected and its pid taken by a process that
+        // connected since; its own connections go with it anyway.
+        if (process->hasEnded())
+            clients.clear();
         for (const std::uint32_t client : clients)
             xcb_kill_client(c, client);
         // Its hold ended with its connection; the mark stays on the root
@@ -172,8 +199,10 @@ std::optional<int> X11KeyboardFreeze::endAgent(std::uint64_t agent, const std::f
 
 int X11KeyboardFreeze::endAgentProcess(std::uint64_t agent, const std::filesystem::path& program)
 {
-    const auto pid = processOf(agent, Clock::now() + std::chrono::duration_cast<Clock::duration>(ownerAnswerLimit));
-    const auto process = pid ? ProcessWatch::openChecked(*pid, program, std::nullopt) : std::nullopt;
+    const auto identity =
+        processOf(agent, Clock::now() + std::chrono::duration_cast<Clock::duration>(ownerAnswerLimit));
+    const auto process =
+        identity ? ProcessWatch::openChecked(identity->pid, program, identity->startTicks) : std::nullopt;
     if (!process)
         return 0;
     process->signal(SIGKILL);

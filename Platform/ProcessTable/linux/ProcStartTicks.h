@@ -20,4 +20,9 @@ std::optional<std::uint64_t> startTicksFromStat(std::string_view statLine);
 // cannot be read.
 std::optional<std::uint64_t> processStartTicks(pid_t pid, const std::filesystem::path& procRoot = "/proc");
 
+// Now, on the clock of start ticks (the kernel's boot time, in the same
+// ticks and rounded down as they are): a process whose start ticks are
+// greater started after this moment. Nothing when the clock cannot be read.
+std::optional<std::uint64_t> startTicksNow();
+
 } // namespace platform

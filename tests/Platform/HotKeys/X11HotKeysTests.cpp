@@ -54,6 +54,13 @@ TEST_F(X11HotKeysTest, ControlShiftEscapeFiresAndNoLongerOnceTheRegistrationIsGo
     auto registration =
         hotKeys.registerHotKey(escape, controlShift, {hotKeySignature("TMgr"), 1}, queue_, [this] { ++fired_; });
     ASSERT_TRUE(registration);
+    // Another chord of the same watch: its presses are told in the order
+    // typed, so once it has fired, what was typed before it has been told.
+    std::atomic<int> later{0};
+    const auto laterRegistration = hotKeys.registerHotKey(
+        escape, InputEventFlags::control | InputEventFlags::alternate, {hotKeySignature("TMgr"), 2}, queue_,
+        [&later] { ++later; });
+    ASSERT_TRUE(laterRegistration);
 
     controlShiftEscape();
     ASSERT_TRUE(eventually([&] { return fired_ == 1; }));
@@ -67,17 +74,19 @@ TEST_F(X11HotKeysTest, ControlShiftEscapeFiresAndNoLongerOnceTheRegistrationIsGo
     session_->input().release(XKB_KEY_Shift_L);
     session_->input().release(XKB_KEY_Control_L);
     session_->input().tap(XKB_KEY_Caps_Lock);
+    session_->input().chord({XKB_KEY_Control_L, XKB_KEY_Alt_L}, XKB_KEY_Escape);
     session_->input().sync();
-    ASSERT_TRUE(eventually([&] { return fired_ == 2; }));
-    queue_->sync([] {});
-    EXPECT_EQ(fired_, 2);
+    ASSERT_TRUE(eventually([&] { return later == 1; }));
+    EXPECT_EQ(fired_, 2) << "the key held down fired once";
 
     // Gone: the chord is the application's again. The recorder logs in its
-    // own time, so count from the last key it was sent, the Caps Lock release.
+    // own time, so count from the last keys it was sent, the releases of the
+    // later chord's Alt and Control.
     registration.reset();
     ASSERT_TRUE(eventually([&] {
         const auto records = readKeyLog(log_);
-        return !records.empty() && !records.back().press && records.back().keysym == XKB_KEY_Caps_Lock;
+        return records.size() >= 2 && !records.back().press && records.back().keysym == XKB_KEY_Control_L
+               && !records[records.size() - 2].press && records[records.size() - 2].keysym == XKB_KEY_Alt_L;
     })) << describe(readKeyLog(log_));
     const auto before = readKeyLog(log_).size();
     controlShiftEscape();

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "X11Session.h"
 #include "X11SessionInput.h"
+#include "tests/Support/TestRequirement.h"
 
 #include "Platform/Input/x11/X11InputAgentMarks.h"
 #include "Platform/Input/x11/X11InputDevices.h"
@@ -24,7 +25,11 @@
 #include <string>
 #include <thread>
 
+#include <linux/sched.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -60,6 +65,14 @@ protected:
             .pid();
     }
 
+    // Whether the X server still has the window: it goes at once with its
+    // client's connection, however late the window manager hears of that.
+    bool exists(xcb_window_t window) const
+    {
+        xcb_connection_t* c = session_->connection()->get();
+        return x11Reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr)) != nullptr;
+    }
+
     bool shown(const std::string& className) const
     {
         const auto clients = session_->state().clientList();
@@ -83,18 +96,21 @@ TEST_F(X11KeyboardFreezeTest, TheAgentEndsAlsoOnceAnUpdateReplacedItsFileAndNoOt
     X11KeyboardFreeze keyboard(session_->display());
     const pid_t ours = startAgent("Ours");
     auto& other = session_->startKeyRecorder("Other", "Other", session_->directory() / "other.log");
-    ASSERT_TRUE(session_->waitForClient("Ours") && session_->waitForClient("Other")) << session_->logs();
+    const auto otherWindow = session_->waitForClient("Other");
+    ASSERT_TRUE(session_->waitForClient("Ours") && otherWindow) << session_->logs();
     ASSERT_TRUE(eventually([&] { return keyboard.agentOnDisplay() == 1; }));
     const fs::path update = program_.parent_path() / "update";
     fs::copy_file(program_, update);
     fs::rename(update, program_);
     ASSERT_TRUE(fs::read_symlink("/proc/" + std::to_string(ours) + "/exe").string().ends_with(" (deleted)"));
 
+    // Returns once the server has ended the connections it ended, and the
+    // process it ended has ended.
     EXPECT_EQ(keyboard.endAgent(1, program_, X11Session::startLimit), 1);
-    EXPECT_TRUE(eventually([&] { return !shown("Ours"); })) << session_->logs();
-    EXPECT_FALSE(runs(ours)) << "its process ended too";
-    EXPECT_TRUE(shown("Other"));
+    EXPECT_TRUE(exists(*otherWindow)) << "another program's connection is left alone";
     EXPECT_TRUE(other.isRunning());
+    EXPECT_FALSE(runs(ours)) << "its process ended too";
+    EXPECT_TRUE(eventually([&] { return !shown("Ours"); })) << session_->logs();
 }
 
 // Each agent that takes the display has a number of its own. An ending for
@@ -110,18 +126,140 @@ TEST_F(X11KeyboardFreezeTest, AnEndingIsOnlyForTheAgentOfItsNumber)
     ASSERT_EQ(::kill(first, SIGKILL), 0);
     ASSERT_TRUE(eventually([&] { return keyboard.agentOnDisplay() == 0 && keyboard.agentDepartures() == 1; }));
     const pid_t second = startAgent("Second");
-    ASSERT_TRUE(session_->waitForClient("Second")) << session_->logs();
+    const auto window = session_->waitForClient("Second");
+    ASSERT_TRUE(window) << session_->logs();
     ASSERT_TRUE(eventually([&] { return keyboard.agentOnDisplay() == 2; }));
 
+    // Each returns once what it ended has ended.
     EXPECT_EQ(keyboard.endAgent(1, program_, 5s), 0);
     EXPECT_EQ(keyboard.endAgentProcess(1, program_), 0);
     EXPECT_TRUE(runs(second));
-    EXPECT_TRUE(shown("Second"));
+    EXPECT_TRUE(exists(*window)) << "its connection, and its window with it";
 
     EXPECT_EQ(keyboard.endAgent(2, program_, 5s), 1);
     EXPECT_TRUE(eventually([&] { return !shown("Second"); })) << session_->logs();
     EXPECT_FALSE(runs(second));
 }
+
+// A process started with the pid it is given, as the kernel gives a pid to
+// a new process once the numbers have gone round: only an administrator
+// may choose it. Killed and collected when it goes.
+class ProcessAtPid {
+public:
+    // Runs `argv` with the test's environment and `environment` on top of
+    // it; a pid of 0 when the kernel refused (the pid is taken).
+    ProcessAtPid(pid_t pid, const std::vector<std::string>& argv, const X11Session::Environment& environment)
+    {
+        std::vector<std::string> entries;
+        for (char** entry = environ; *entry != nullptr; ++entry) {
+            const std::string text(*entry);
+            if (!environment.contains(text.substr(0, text.find('='))))
+                entries.push_back(text);
+        }
+        for (const auto& [name, value] : environment)
+            entries.push_back(name + "=" + value);
+        std::vector<char*> arguments;
+        for (const std::string& argument : argv)
+            arguments.push_back(const_cast<char*>(argument.c_str()));
+        arguments.push_back(nullptr);
+        std::vector<char*> variables;
+        for (const std::string& entry : entries)
+            variables.push_back(const_cast<char*>(entry.c_str()));
+        variables.push_back(nullptr);
+
+        pid_t wanted = pid;
+        clone_args how{};
+        how.exit_signal = SIGCHLD;
+        how.set_tid = reinterpret_cast<std::uintptr_t>(&wanted);
+        how.set_tid_size = 1;
+        const long started = ::syscall(SYS_clone3, &how, sizeof how);
+        if (started == 0) {
+            ::execve(arguments[0], arguments.data(), variables.data());
+            ::_exit(127);
+        }
+        pid_ = started > 0 ? static_cast<pid_t>(started) : 0;
+    }
+    ~ProcessAtPid()
+    {
+        if (pid_ <= 0)
+            return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    ProcessAtPid(const ProcessAtPid&) = delete;
+    ProcessAtPid& operator=(const ProcessAtPid&) = delete;
+
+    pid_t pid() const { return pid_; }
+    // Still running: not ended, also not as a zombie waiting to be collected.
+    bool runs() const
+    {
+        siginfo_t info{};
+        return pid_ > 0 && ::waitid(P_PID, static_cast<id_t>(pid_), &info, WEXITED | WNOHANG | WNOWAIT) == 0
+               && info.si_pid == 0;
+    }
+
+private:
+    pid_t pid_ = 0;
+};
+
+// When the watch first needs the first agent's process: while it still ran
+// (an ending that found another program), or only once its pid had been
+// given to another process.
+struct TakenPidCase {
+    const char* name;
+    bool lookedUpWhileItRan;
+};
+
+class TakenPidTest : public X11KeyboardFreezeTest, public ::testing::WithParamInterface<TakenPidCase> {};
+
+// The first agent ends, and its pid goes to a later process of this user's
+// that runs the same program and takes the display as the next agent (as
+// once the numbers went round, or as another display's agent would have
+// it): it passes the checks of user and program, but it started after the
+// first agent took the display. No ending for the first agent reaches it;
+// an ending for its own number does.
+TEST_P(TakenPidTest, AProcessThatGotTheAgentsPidSinceIsNeverEnded)
+{
+    using namespace std::chrono_literals;
+    TERVALIN_REQUIRE(::geteuid() == 0, "only an administrator can give a new process a pid of their choice");
+    X11KeyboardFreeze keyboard(session_->display());
+    auto& first = session_->startClient({program_.string(), "--class", "First", "--title", "First", "--log",
+                                         (session_->directory() / "First.log").string(), "--own-selection",
+                                         std::string(inputAgentSelection)});
+    ASSERT_TRUE(session_->waitForClient("First")) << session_->logs();
+    ASSERT_TRUE(eventually([&] { return keyboard.agentOnDisplay() == 1; }));
+    if (GetParam().lookedUpWhileItRan)
+        ASSERT_EQ(keyboard.endAgent(1, program_.parent_path() / "another-program", 5s), 0);
+    const pid_t pid = first.pid();
+    first.kill();
+    ASSERT_TRUE(eventually([&] { return keyboard.agentDepartures() == 1; }));
+
+    ProcessAtPid later(pid,
+                       {program_.string(), "--class", "Later", "--title", "Later", "--log",
+                        (session_->directory() / "Later.log").string(), "--own-selection",
+                        std::string(inputAgentSelection)},
+                       session_->environment());
+    ASSERT_EQ(later.pid(), pid) << "the kernel gave the pid to another process meanwhile";
+    const auto window = session_->waitForClient("Later");
+    ASSERT_TRUE(window) << session_->logs();
+    ASSERT_TRUE(eventually([&] { return keyboard.agentOnDisplay() == 2; }));
+
+    // Each returns once what it ended has ended.
+    EXPECT_EQ(keyboard.endAgent(1, program_, 5s), 0);
+    EXPECT_EQ(keyboard.endAgentProcess(1, program_), 0);
+    EXPECT_TRUE(later.runs());
+    EXPECT_TRUE(exists(*window)) << "its connection, and its window with it";
+
+    EXPECT_EQ(keyboard.endAgent(2, program_, 5s), 1);
+    EXPECT_FALSE(later.runs());
+}
+
+INSTANTIATE_TEST_SUITE_P(Lookups, TakenPidTest,
+                         ::testing::Values(TakenPidCase{"LookedUpWhileItRan", true},
+                                           TakenPidCase{"FirstLookedUpOnceItsPidWasTaken", false}),
+                         [](const ::testing::TestParamInfo<TakenPidCase>& param) {
+                             return std::string(param.param.name);
+                         });
 
 // An input agent as the watch knows it: the selection it owns, and the
 // mark of its holds on the root window.
@@ -318,7 +456,10 @@ TEST_F(X11KeyboardFreezeTest, KeysWaitingAndTheirThawAreToldOncePerLook)
     xcb_ungrab_keyboard(holder->get(), XCB_CURRENT_TIME);
     holder->sync();
     EXPECT_TRUE(eventually([&] { return told.count(Change::thawed) == thawed + 1; }));
-    EXPECT_FALSE(keyboard.frozenFor()) << "told once every key had gone through";
+    // The thaw is told as the first key goes through; the others follow.
+    EXPECT_TRUE(eventually([&] { return !keyboard.frozenFor(); })) << "every key went through";
+    // Every key's first copy came before the thaw's, and the looks since
+    // found keys waiting until the last of them found none.
     EXPECT_EQ(told.count(Change::keysWait), toldOfKeys + 1) << "once for all the keys typed meanwhile";
 }
 

@@ -115,7 +115,9 @@ TEST_F(X11KeyboardHoldTest, TheMarkStandsExactlyWhileTheHoldTakesTheKeyboard)
 
     session_->input().chord({XKB_KEY_Control_L}, XKB_KEY_x);
     ASSERT_TRUE(eventually([&] { return marks_->marked(); }));
-    EXPECT_FALSE(keyboardFree()) << "marked, and taken";
+    // The mark goes on just before the grab: taken a moment later.
+    EXPECT_TRUE(eventually([&] { return !keyboardFree(); })) << "marked, and taken";
+    // Taken away just after the ungrab: free once unmarked.
     ASSERT_TRUE(eventually([&] { return !marks_->marked(); }));
     EXPECT_TRUE(keyboardFree()) << "unmarked, and free";
 }
@@ -139,7 +141,9 @@ TEST_P(X11StuckHoldTest, TheWatchdogLetsGoOfAHoldTheThreadThatTookItDoesNotEnd)
     session_->input().chord({XKB_KEY_Control_L}, XKB_KEY_x);
     ASSERT_TRUE(eventually([&] { return marks_->marked(); }));
     ASSERT_TRUE(eventually([&] { return !marks_->marked(); }));
-    EXPECT_TRUE(input->holdsKeyboardTooLong()) << "let go of before the thread is back";
+    // The watchdog says so just after it let go; it stops saying so only once
+    // the thread is back.
+    EXPECT_TRUE(eventually([&] { return input->holdsKeyboardTooLong(); })) << "let go of before the thread is back";
 
     session_->input().type("ok");
     ASSERT_TRUE(eventually([&] { return letGoOf(XKB_KEY_k); })) << describe(readKeyLog(log_));

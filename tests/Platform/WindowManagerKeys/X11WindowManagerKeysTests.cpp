@@ -156,28 +156,60 @@ TEST_F(X11WindowManagerKeysTest, TwoChangesAMomentApartEndWithOpenboxHoldingWhat
     const WindowManagerKeySetting setting = found.value().front();
 
     // The other program takes Alt+Tab the moment openbox lets go of it, says
-    // so, and holds it for a second.
+    // so, and holds it until the second change has looked at it, and found
+    // it taken, more than once: that change is under way while the chord is
+    // another program's, however long each step takes on this machine.
     const auto other = X11Connection::open(session_->display());
     const auto tab = X11Keymap::load(other->get())->keycode(48);
     ASSERT_TRUE(tab.has_value());
+    // Each look at who holds a chord first asks openbox, on the root window,
+    // for a window's frame (X11OpenboxReads), and tries the grabs once it
+    // has answered: the next question comes after the last look's grabs.
+    const xcb_atom_t question = other->atoms().get("_NET_REQUEST_FRAME_EXTENTS");
+    other->selectEvents(other->root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
+    other->sync();
+    const auto questionsAsked = [&] {
+        int asked = 0;
+        while (const auto event = x11Reply(xcb_poll_for_event(other->get()))) {
+            const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(*event);
+            asked += (event->response_type & 0x7F) == XCB_CLIENT_MESSAGE && message.type == question ? 1 : 0;
+        }
+        return asked;
+    };
     std::promise<void> taken;
     auto holder = std::async(std::launch::async, [&] {
         xcb_connection_t* c = other->get();
         const auto giveUp = std::chrono::steady_clock::now() + X11Session::startLimit;
-        while (std::chrono::steady_clock::now() < giveUp) {
+        bool held = false;
+        while (!held && std::chrono::steady_clock::now() < giveUp) {
             xcb_generic_error_t* refused = xcb_request_check(
                 c, xcb_grab_key_checked(c, 0, other->root(), XCB_MOD_MASK_1, *tab, XCB_GRAB_MODE_ASYNC,
                                         XCB_GRAB_MODE_ASYNC));
-            if (refused == nullptr) {
-                taken.set_value();
-                std::this_thread::sleep_for(1s);
-                xcb_ungrab_key(c, *tab, other->root(), XCB_MOD_MASK_1);
-                return other->sync();
-            }
+            held = refused == nullptr;
             std::free(refused);
-            std::this_thread::sleep_for(1ms);
+            if (!held)
+                std::this_thread::sleep_for(1ms);
         }
-        return false;
+        if (!held)
+            return false;
+        taken.set_value();
+        // The second change has written the file once it binds Alt+Tab
+        // again: every look of the first one was over before.
+        const bool written = eventually([&] {
+            std::stringstream file;
+            file << std::ifstream(rcFile()).rdbuf();
+            return file.str().find("\"A-Tab\"") != std::string::npos;
+        });
+        other->sync();
+        questionsAsked();
+        // Four questions: the change's look at the file's other chords, and
+        // three at Alt+Tab, of which the first two found it taken. A change
+        // that had openbox read at once would ask three (that first look,
+        // the reading's end, a look after it) and find Alt+Tab taken then.
+        int asked = 0;
+        const bool looked = written && eventually([&] { return (asked += questionsAsked()) >= 4; });
+        xcb_ungrab_key(c, *tab, other->root(), XCB_MOD_MASK_1);
+        return other->sync() && looked;
     });
 
     auto aside = std::async(std::launch::async, [&] { return keys.setValue(setting.place, setting.withoutChords); });
@@ -188,7 +220,8 @@ TEST_F(X11WindowManagerKeysTest, TwoChangesAMomentApartEndWithOpenboxHoldingWhat
     const auto back = keys.setValue(setting.place, setting.value);
     ASSERT_TRUE(aside.get().ok());
     ASSERT_TRUE(back.ok());
-    ASSERT_TRUE(holder.get()) << "the other program held Alt+Tab once openbox let go of it";
+    ASSERT_TRUE(holder.get()) << "the other program held Alt+Tab from the first change until the second had "
+                                 "found it taken twice; a change that had openbox read meanwhile looks fewer times";
 
     std::stringstream file;
     file << std::ifstream(rcFile()).rdbuf();

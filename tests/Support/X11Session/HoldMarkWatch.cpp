@@ -15,12 +15,32 @@ HoldMarkWatch::HoldMarkWatch(const std::string& display) : connection_(platform:
 
 bool HoldMarkWatch::marked()
 {
+    hear();
+    return marked_;
+}
+
+std::optional<std::chrono::milliseconds> HoldMarkWatch::lastStood()
+{
+    hear();
+    return lastStood_;
+}
+
+void HoldMarkWatch::hear()
+{
     while (const auto event = platform::x11Reply(xcb_poll_for_event(connection_->get()))) {
         const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(*event);
-        if ((event->response_type & 0x7F) == XCB_PROPERTY_NOTIFY && property.atom == mark_)
-            marked_ = property.state == XCB_PROPERTY_NEW_VALUE;
+        if ((event->response_type & 0x7F) != XCB_PROPERTY_NOTIFY || property.atom != mark_)
+            continue;
+        marked_ = property.state == XCB_PROPERTY_NEW_VALUE;
+        if (marked_) {
+            setAt_ = property.time;
+        } else if (setAt_) {
+            // The server's clock counts milliseconds in 32 bits, round again
+            // after 49 days: the difference is right across the wrap.
+            lastStood_ = std::chrono::milliseconds(static_cast<std::uint32_t>(property.time - *setAt_));
+            setAt_.reset();
+        }
     }
-    return marked_;
 }
 
 } // namespace tervalin::testing

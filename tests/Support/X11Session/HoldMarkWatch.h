@@ -3,7 +3,9 @@
 
 #include "Platform/X11/X11Connection.h"
 
+#include <chrono>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace tervalin::testing {
@@ -18,11 +20,19 @@ public:
 
     // Whether the last change heard of set the mark.
     bool marked();
+    // How long the last mark taken away had stood, by the X server's times
+    // of its setting and its deletion (not by when this watch heard of
+    // them); none before one was heard of both.
+    std::optional<std::chrono::milliseconds> lastStood();
 
 private:
+    void hear();
+
     std::shared_ptr<platform::X11Connection> connection_;
     xcb_atom_t mark_ = XCB_ATOM_NONE;
     bool marked_ = false;
+    std::optional<xcb_timestamp_t> setAt_;
+    std::optional<std::chrono::milliseconds> lastStood_;
 };
 
 } // namespace tervalin::testing

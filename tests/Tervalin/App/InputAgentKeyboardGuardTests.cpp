@@ -250,6 +250,55 @@ INSTANTIATE_TEST_SUITE_P(
                                     }}),
     [](const ::testing::TestParamInfo<SuccessorCase>& param) { return std::string(param.param.name); });
 
+// The lines of an ending say how long the keyboard had been lost by then,
+// from when the guard saw it taken (a mark's standing, a freeze's), and how
+// soon after the agent left the keys it left down went up: with their
+// times, the log tells how long the user was without a keyboard. Nothing is
+// said of a time the guard does not know (an agent that says, unasked, that
+// it holds the keyboard).
+struct EndingLineCase {
+    const char* name;
+    std::function<void(platform::SimKeyboardFreeze& keyboard, InputAgentKeyboardGuard& guard)> script;
+    const char* ended;
+};
+
+class EndingLineTest : public KeyboardGuardTest, public ::testing::WithParamInterface<EndingLineCase> {};
+
+TEST_P(EndingLineTest, TheLinesSayHowLongTheKeyboardWasHeldAndHowSoonTheKeysWentUp)
+{
+    startGuard();
+    answer = AgentAnswer::none;
+    GetParam().script(*keyboard, *guard);
+    scheduler.advance(platform::seconds(5));
+    ASSERT_EQ(keyboard->ended(), Agents{1});
+    const auto lines = errors();
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines.front().ends_with(GetParam().ended)) << lines.front();
+    const auto notices = logs.messagesAt(platform::LogLevel::notice);
+    EXPECT_TRUE(std::any_of(notices.begin(), notices.end(), [](const std::string& line) {
+        return line.starts_with("The input helper left the display; let go of ")
+               && line.ends_with(", 0 ms after seeing it leave");
+    }));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Endings, EndingLineTest,
+    ::testing::Values(
+        EndingLineCase{"AMarkThatStands",
+                       [](platform::SimKeyboardFreeze& keyboard, InputAgentKeyboardGuard&) { keyboard.markHold(); },
+                       "does not let go of them, so that the keys reach the programs (the keyboard held for 1000 ms)"},
+        EndingLineCase{"AFreezeTheAgentDoesNotAnswerFor",
+                       [](platform::SimKeyboardFreeze& keyboard, InputAgentKeyboardGuard&) {
+                           keyboard.freezeByTheAgent();
+                       },
+                       "as it does not answer, so that the keys reach the programs (the keyboard held for 1750 ms)"},
+        EndingLineCase{"AnAgentThatSaysItHoldsTheKeyboard",
+                       [](platform::SimKeyboardFreeze&, InputAgentKeyboardGuard& guard) {
+                           guard.agentHoldsTheKeyboard();
+                       },
+                       "longer than it may, so that the keys reach the programs"}),
+    [](const ::testing::TestParamInfo<EndingLineCase>& param) { return std::string(param.param.name); });
+
 // An agent that holds the keys and that nothing names (one reached over
 // localhost:0, whose process the display does not name): the guard tries
 // again a second later, then less and less often, and says so once, not

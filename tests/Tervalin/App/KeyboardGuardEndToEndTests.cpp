@@ -7,6 +7,7 @@
 
 #include "Platform/Input/x11/X11InputDevices.h"
 #include "Platform/X11/X11Connection.h"
+#include "Platform/X11/X11Extensions.h"
 #include "Platform/X11/X11ReplyBy.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,8 @@
 #include <algorithm>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -24,8 +27,12 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
+#include <utility>
 #include <vector>
+
+#include <xcb/xinput.h>
 
 namespace tervalin::app {
 namespace {
@@ -46,6 +53,76 @@ std::string fileText(const fs::path& file)
     text << in.rdbuf();
     return text.str();
 }
+
+// When a log line was written, by the time it starts with (UTC, to the
+// millisecond); none for a line that starts with no time.
+std::optional<std::chrono::system_clock::time_point> lineTime(const std::string& line)
+{
+    std::tm parts{};
+    int milliseconds = 0;
+    if (std::sscanf(line.c_str(), "%4d-%2d-%2dT%2d:%2d:%2d.%3dZ", &parts.tm_year, &parts.tm_mon, &parts.tm_mday,
+                    &parts.tm_hour, &parts.tm_min, &parts.tm_sec, &milliseconds)
+        != 7)
+        return std::nullopt;
+    parts.tm_year -= 1900;
+    parts.tm_mon -= 1;
+    return std::chrono::system_clock::from_time_t(::timegm(&parts)) + std::chrono::milliseconds(milliseconds);
+}
+
+// The milliseconds a line gives right after `lead` ("held for 1002 ms").
+std::optional<std::chrono::milliseconds> millisecondsAfter(const std::string& line, std::string_view lead)
+{
+    const auto at = line.find(lead);
+    if (at == std::string::npos)
+        return std::nullopt;
+    long count = 0;
+    if (std::sscanf(line.c_str() + at + lead.size(), "%ld ms", &count) != 1)
+        return std::nullopt;
+    return std::chrono::milliseconds(count);
+}
+
+// The X server's times of the key releases it handles, by the keyboard
+// that let go, as the raw events it sends any client that asks tell them:
+// the times of what the user and the programs did, whenever a test reads of
+// them.
+class KeyReleaseTimes {
+public:
+    explicit KeyReleaseTimes(const std::string& display) : connection_(platform::X11Connection::open(display))
+    {
+        xcb_connection_t* c = connection_->get();
+        xinputOpcode_ = platform::announceXInput2(c).value_or(platform::X11InputExtension{}).majorOpcode;
+        struct {
+            xcb_input_event_mask_t head;
+            std::uint32_t bits;
+        } mask{{XCB_INPUT_DEVICE_ALL, 1}, XCB_INPUT_XI_EVENT_MASK_RAW_KEY_RELEASE};
+        xcb_input_xi_select_events(c, connection_->root(), 1, &mask.head);
+        connection_->sync();
+    }
+
+    // When `device` last let go of `keycode`, by the server's clock in
+    // milliseconds, of what the server handled before this was asked.
+    std::optional<xcb_timestamp_t> lastRelease(xcb_input_device_id_t device, xcb_keycode_t keycode)
+    {
+        connection_->sync();
+        while (const auto event = platform::x11Reply(xcb_poll_for_event(connection_->get()))) {
+            const auto& generic = reinterpret_cast<const xcb_ge_generic_event_t&>(*event);
+            if ((event->response_type & 0x7F) != XCB_GE_GENERIC || generic.extension != xinputOpcode_
+                || generic.event_type != XCB_INPUT_RAW_KEY_RELEASE)
+                continue;
+            const auto& raw = reinterpret_cast<const xcb_input_raw_key_release_event_t&>(*event);
+            // The keyboard's own copy; the master's comes once it has passed.
+            if (raw.deviceid == raw.sourceid)
+                releases_[{raw.sourceid, raw.detail}] = raw.time;
+        }
+        const auto found = releases_.find({device, keycode});
+        return found != releases_.end() ? std::optional<xcb_timestamp_t>(found->second) : std::nullopt;
+    }
+
+private:
+    std::shared_ptr<platform::X11Connection> connection_;
+    std::uint8_t xinputOpcode_ = 0;
+    std::map<std::pair<std::uint16_t, std::uint32_t>, xcb_timestamp_t> releases_;
+};
 
 // The application's model on the real backends (the driver at the
 // application's place) and both agents, in Windows mode, on a real X server
@@ -83,11 +160,11 @@ protected:
         environment["TERVALIN_DESKTOP"] = "x11";
         environment.insert(agentEnvironment.begin(), agentEnvironment.end());
         driver_ = &installation_->startApplication(environment);
-        ASSERT_TRUE(driver_->waitForLine("ready", 20s)) << log();
+        ASSERT_TRUE(driver_->waitForLine("ready")) << log();
         driver_->writeLine("start");
         inputAgent_ = nextInputAgent(0);
         ASSERT_GT(inputAgent_, 0) << log();
-        ASSERT_TRUE(eventually([&] { return installation_->heldBackChords() > 0; }, 30s)) << log();
+        ASSERT_TRUE(eventually([&] { return installation_->heldBackChords() > 0; })) << log();
         // And once openbox has read its file after giving those chords up:
         // it lets go of the keyboard and drops a key pressed while it reads.
         ASSERT_TRUE(eventually([&] { return testing::openboxTookEveryChange(*driver_); })) << log();
@@ -154,6 +231,30 @@ protected:
                                      [](std::uint8_t bits) { return bits != 0; });
     }
 
+    // How long the keyboard was lost, by the driver's own log: from when
+    // the guard saw it taken (the time of its line that ends the agent, less
+    // how long that line says the keyboard had been held) to its line that
+    // it let go of the keys the agent left down, which it writes once the
+    // agent has left the display, and every hold of the agent with it. None
+    // while either line is missing. The test's own work (typing, looking at
+    // the keyboard, reading files) is in neither.
+    std::optional<std::chrono::milliseconds> keyboardLost() const
+    {
+        const auto lines = driver_->errorLines();
+        const auto ended = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("input helper is ended") != std::string::npos;
+        });
+        if (ended == lines.end())
+            return std::nullopt;
+        const auto letGo = std::find_if(ended, lines.end(), [](const std::string& line) {
+            return line.find("The input helper left the display; let go of") != std::string::npos;
+        });
+        const auto held = millisecondsAfter(*ended, "the keyboard held for ");
+        if (letGo == lines.end() || !held || !lineTime(*ended) || !lineTime(*letGo))
+            return std::nullopt;
+        return std::chrono::duration_cast<std::chrono::milliseconds>(*lineTime(*letGo) - *lineTime(*ended)) + *held;
+    }
+
     std::string log() const
     {
         std::string text = installation_->agentLogs() + "--- driver\n";
@@ -184,11 +285,12 @@ class StoppedAgentTest : public KeyboardGuardEndToEndTest, public ::testing::Wit
 // The agent is stopped in the middle of a hold (its input thread stands
 // still right after the hold took the keyboard, holding everything of the
 // agent's input, then SIGSTOP stops the rest), with a key down on XTest's
-// keyboard that nobody else lets go of. Within three seconds of the stop the
-// guard has ended it: the keyboard answers another client, and no key is
-// down. Only then are keys typed, which reach the terminal (typed into a
-// server still held, they would wait in its queue and arrive late, however
-// late the guard acted), and a new agent answers.
+// keyboard that nobody else lets go of. The guard ends it: the keyboard
+// answers another client, and no key is down, within three seconds of the
+// guard seeing the hold, by the guard's own log. Only then are keys typed,
+// which reach the terminal (typed into a server still held, they would wait
+// in its queue and arrive late, however late the guard acted), and a new
+// agent answers.
 TEST_P(StoppedAgentTest, TheKeyboardAnswersAndNoKeyIsDownWithinThreeSecondsOfTheStop)
 {
     const StoppedCase& stopped = GetParam();
@@ -214,21 +316,23 @@ TEST_P(StoppedAgentTest, TheKeyboardAnswersAndNoKeyIsDownWithinThreeSecondsOfThe
     ASSERT_TRUE(eventually([&] { return anyKeyDown(); })) << "Pause is down";
 
     typeAHeldBackChord();
-    ASSERT_TRUE(eventually([&] { return marks.marked(); }, 10s)) << log();
+    ASSERT_TRUE(eventually([&] { return marks.marked(); })) << log();
     ASSERT_EQ(::kill(inputAgent_, SIGSTOP), 0);
-    ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }, 10s));
-    const auto stop = Clock::now();
+    ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }));
 
-    EXPECT_TRUE(keyboardAnswersBy(stop + 3s)) << log();
+    EXPECT_TRUE(keyboardAnswersBy(Clock::now() + X11Session::startLimit)) << log();
     session_->input().type("abc");
-    EXPECT_TRUE(eventually([&] { return fileText(bytes).ends_with("61\n62\n63\n"); }, 10s))
-        << fileText(bytes) << log();
-    EXPECT_TRUE(driver_->waitForErrorLine("input helper is ended", 5s)) << log();
+    EXPECT_TRUE(eventually([&] { return fileText(bytes).ends_with("61\n62\n63\n"); })) << fileText(bytes) << log();
+    EXPECT_TRUE(driver_->waitForErrorLine("input helper is ended")) << log();
     if (*stopped.endedBy != '\0') {
-        EXPECT_TRUE(driver_->waitForErrorLine(stopped.endedBy, 5s)) << log();
+        EXPECT_TRUE(driver_->waitForErrorLine(stopped.endedBy)) << log();
     }
+    ASSERT_TRUE(driver_->waitForErrorLine("The input helper left the display")) << log();
+    const auto lost = keyboardLost();
+    ASSERT_TRUE(lost) << log();
+    EXPECT_LT(*lost, 3s) << log();
     EXPECT_GT(nextInputAgent(inputAgent_), 0) << "started again" << log();
-    EXPECT_TRUE(eventually([&] { return !marks.marked(); }, 10s)) << "no mark stands";
+    EXPECT_TRUE(eventually([&] { return !marks.marked(); })) << "no mark stands";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -242,9 +346,9 @@ INSTANTIATE_TEST_SUITE_P(
 // key typed from then on waits. The user starts the application again (with
 // the mouse, the keyboard being of no use) and types: the application sees
 // the keys held back although none of the keyboard's keys came through the
-// master since it started, and within three seconds of the first of them
-// the keyboard answers again, no key is down, the keys reach the terminal,
-// and a new agent answers.
+// master since it started, and the keyboard answers again, no key is down,
+// the keys reach the terminal, and a new agent answers; within three
+// seconds of the guard seeing the first of them held back, by its own log.
 TEST_F(KeyboardGuardEndToEndTest, AnAgentThatFrozeTheKeyboardBeforeTheApplicationStartedIsEnded)
 {
     const fs::path bytes = session_->directory() / "xterm-bytes.log";
@@ -253,12 +357,12 @@ TEST_F(KeyboardGuardEndToEndTest, AnAgentThatFrozeTheKeyboardBeforeTheApplicatio
     ASSERT_TRUE(eventually([&] { return fileText(bytes) == "ready\n"; })) << session_->logs();
     ASSERT_NO_FATAL_FAILURE(start());
     // Registered, so that the next start ends no agent itself.
-    ASSERT_TRUE(eventually([&] { return installation_->agentsRegistered(); }, 20s)) << log();
+    ASSERT_TRUE(eventually([&] { return installation_->agentsRegistered(); })) << log();
     probe_ = platform::X11Connection::open(session_->display());
     // Stopped first, so that it does nothing more at the application's end:
     // it holds back the chords it held while the application ran.
     ASSERT_EQ(::kill(inputAgent_, SIGSTOP), 0);
-    ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }, 10s));
+    ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }));
     driver_->kill();
     typeAHeldBackChord();
     session_->input().sync();
@@ -272,15 +376,17 @@ TEST_F(KeyboardGuardEndToEndTest, AnAgentThatFrozeTheKeyboardBeforeTheApplicatio
     auto environment = session_->environment();
     environment["TERVALIN_DESKTOP"] = "x11";
     driver_ = &installation_->startApplication(environment);
-    ASSERT_TRUE(driver_->waitForLine("ready", 20s)) << log();
+    ASSERT_TRUE(driver_->waitForLine("ready")) << log();
     driver_->writeLine("start");
     session_->input().type("abc");
-    const auto typed = Clock::now();
 
-    EXPECT_TRUE(keyboardAnswersBy(typed + 3s)) << log();
-    EXPECT_TRUE(eventually([&] { return fileText(bytes).ends_with("61\n62\n63\n"); }, 10s))
-        << fileText(bytes) << log();
-    EXPECT_TRUE(driver_->waitForErrorLine("input helper is ended", 5s)) << log();
+    EXPECT_TRUE(keyboardAnswersBy(Clock::now() + X11Session::startLimit)) << log();
+    EXPECT_TRUE(eventually([&] { return fileText(bytes).ends_with("61\n62\n63\n"); })) << fileText(bytes) << log();
+    EXPECT_TRUE(driver_->waitForErrorLine("input helper is ended")) << log();
+    ASSERT_TRUE(driver_->waitForErrorLine("The input helper left the display")) << log();
+    const auto lost = keyboardLost();
+    ASSERT_TRUE(lost) << log();
+    EXPECT_LT(*lost, 3s) << log();
     EXPECT_GT(nextInputAgent(inputAgent_), 0) << "started again" << log();
 }
 
@@ -306,17 +412,17 @@ TEST_F(KeyboardGuardEndToEndTest, AnAgentStoppedAsAnotherProgramLetsGoIsEndedFor
     ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_SUCCESS);
     session_->input().type("a");
     session_->input().sync();
-    ASSERT_TRUE(driver_->waitForErrorLine("Another program holds the keyboard", 10s)) << log();
+    ASSERT_TRUE(driver_->waitForErrorLine("Another program holds the keyboard")) << log();
 
     ASSERT_EQ(::kill(inputAgent_, SIGSTOP), 0);
-    ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }, 10s));
+    ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }));
     typeAHeldBackChord();
     session_->input().type("bc");
     session_->input().sync();
     xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
     other->sync();
 
-    EXPECT_TRUE(driver_->waitForErrorLine("input helper is ended, as it does not answer", 10s)) << log();
+    EXPECT_TRUE(driver_->waitForErrorLine("input helper is ended, as it does not answer")) << log();
     EXPECT_TRUE(eventually(
         [&] {
             const std::string typed = fileText(bytes);
@@ -328,10 +434,12 @@ TEST_F(KeyboardGuardEndToEndTest, AnAgentStoppedAsAnotherProgramLetsGoIsEndedFor
 }
 
 // The same thread stands still with the agent's lock, but the agent lives:
-// its watchdog lets go of the keyboard and the server at its limit, keys
-// typed then reach the terminal while the thread still stands, and the
-// guard, hearing of a hold let go of only at the limit, asks the agent,
-// which says its keyboard thread is stuck: it is ended and started again.
+// its watchdog lets go of the keyboard and the server at its limit (the
+// mark stood less than three seconds by the X server's times, and the guard
+// never ended the agent for a hold it does not let go of), keys typed then
+// reach the terminal, and the guard, hearing of a hold let go of only at the
+// limit, asks the agent, which says its keyboard thread is stuck: it is
+// ended and started again.
 TEST_F(KeyboardGuardEndToEndTest, AnAgentWedgedWhileItHoldsTheKeysLetsGoAndIsEndedAndStartedAgain)
 {
     const fs::path bytes = session_->directory() / "xterm-bytes.log";
@@ -342,14 +450,15 @@ TEST_F(KeyboardGuardEndToEndTest, AnAgentWedgedWhileItHoldsTheKeysLetsGoAndIsEnd
     HoldMarkWatch marks(session_->display());
 
     typeAHeldBackChord();
-    ASSERT_TRUE(eventually([&] { return marks.marked(); }, 10s)) << log();
-    const auto held = Clock::now();
-    ASSERT_TRUE(eventually([&] { return !marks.marked(); }, 3s)) << log();
+    ASSERT_TRUE(eventually([&] { return marks.marked(); })) << log();
+    ASSERT_TRUE(eventually([&] { return !marks.marked(); })) << log();
+    const auto stood = marks.lastStood();
+    ASSERT_TRUE(stood);
+    EXPECT_LT(*stood, 3s) << log();
     session_->input().type("abc");
-    ASSERT_TRUE(eventually([&] { return fileText(bytes).ends_with("61\n62\n63\n"); }, 10s))
-        << fileText(bytes) << log();
-    EXPECT_LT(Clock::now() - held, 3s) << log();
-    EXPECT_TRUE(driver_->waitForErrorLine("input helper is ended", 10s)) << log();
+    ASSERT_TRUE(eventually([&] { return fileText(bytes).ends_with("61\n62\n63\n"); })) << fileText(bytes) << log();
+    // Asked after the late hold: not ended for a hold that stands.
+    EXPECT_TRUE(driver_->waitForErrorLine("input helper is ended, as it holds the keyboard, so that")) << log();
     EXPECT_GT(nextInputAgent(inputAgent_), 0) << "started again" << log();
 }
 
@@ -383,8 +492,10 @@ protected:
 // that pastes on Control+V: Shift goes up for the paste and the agent
 // presses it again on XTest's keyboard when it is done. The agent ends
 // right after (killed, or stopped in order): no key stays down that the
-// user does not hold, and the Shift the agent pressed again goes up once
-// the user lets go of theirs.
+// user does not hold, once the guard says it let go of what the agent left
+// down (within three seconds of seeing it leave, by its line), and the
+// Shift the agent pressed again goes up as the user lets go of theirs
+// (within three seconds of it, by the X server's times of both releases).
 TEST_P(KilledAgentTest, NoKeyStaysDownThatTheUserDoesNotHold)
 {
     session_->startWindowClient({"--class", "Editor", "--window-title", "Editor", "--size", "360x240"}, "Editor");
@@ -401,22 +512,31 @@ TEST_P(KilledAgentTest, NoKeyStaysDownThatTheUserDoesNotHold)
     ASSERT_NO_FATAL_FAILURE(start());
 
     driver_->writeLine("paste");
-    ASSERT_TRUE(driver_->waitForLine("pasted", 10s)) << log();
+    ASSERT_TRUE(driver_->waitForLine("pasted")) << log();
     ASSERT_TRUE(eventually([&] { return xtestHolds(XKB_KEY_Shift_L); })) << "pressed again for the user" << log();
     ASSERT_EQ(::kill(inputAgent_, GetParam()), 0);
-    const auto ended = Clock::now();
 
-    EXPECT_TRUE(eventually([&] { return keysDown() == std::vector{shift}; }, 3s)) << "only the user's Shift" << log();
+    // Said once the keys are up (or wait for the user's release).
+    ASSERT_TRUE(driver_->waitForErrorLine("The input helper left the display; let go of")) << log();
+    const auto lines = driver_->errorLines();
+    const auto letGo = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("The input helper left the display; let go of") != std::string::npos;
+    });
+    ASSERT_NE(letGo, lines.end());
+    const auto after = millisecondsAfter(*letGo, "once the user lets go of them, ");
+    ASSERT_TRUE(after) << *letGo;
+    EXPECT_LT(*after, 3s) << *letGo;
+    EXPECT_EQ(keysDown(), std::vector{shift}) << "only the user's Shift" << log();
     EXPECT_FALSE(xtestHolds(XKB_KEY_v) || xtestHolds(XKB_KEY_Control_L));
-    EXPECT_LT(Clock::now() - ended, 3s);
     EXPECT_TRUE(xtestHolds(XKB_KEY_Shift_L)) << "the user still holds it";
 
+    KeyReleaseTimes releases(session_->display());
     users_->release(XKB_KEY_Shift_L);
-    const auto released = Clock::now();
-    EXPECT_TRUE(eventually([&] { return !xtestHolds(XKB_KEY_Shift_L) && keysDown().empty(); }, 3s))
-        << log();
-    EXPECT_LT(Clock::now() - released, 3s);
-    EXPECT_TRUE(driver_->waitForErrorLine("The input helper left the display", 10s)) << log();
+    EXPECT_TRUE(eventually([&] { return !xtestHolds(XKB_KEY_Shift_L) && keysDown().empty(); })) << log();
+    const auto byTheUser = releases.lastRelease(devices_.physicalKeyboards.front(), shift);
+    const auto byXTest = releases.lastRelease(devices_.xtestKeyboard, shift);
+    ASSERT_TRUE(byTheUser && byXTest);
+    EXPECT_LT(std::chrono::milliseconds(static_cast<std::uint32_t>(*byXTest - *byTheUser)), 3s);
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, KilledAgentTest, ::testing::Values(SIGKILL, SIGTERM),

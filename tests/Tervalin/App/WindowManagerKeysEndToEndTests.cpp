@@ -9,6 +9,7 @@
 #include "Platform/WindowManagerKeys/x11/X11OpenboxReads.h"
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Properties.h"
+#include "Platform/X11/X11Reply.h"
 
 #include <gtest/gtest.h>
 
@@ -20,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <sstream>
@@ -45,6 +47,66 @@ std::string fileText(const fs::path& file)
     return text.str();
 }
 
+// The windows that show on the screen and the changes of the window in
+// front, in the order the X server made them, as a client that watches the
+// root window hears of them: whatever showed before the window in front
+// changed is heard of before that change, however late it is read. A window
+// manager maps a window of its own that it draws over the others (openbox's
+// window cycling list) as it is, unmanaged; a program's window (our
+// switcher) it maps in a frame of its own, both at the top of the tree.
+class ScreenChanges {
+public:
+    struct Shown {
+        bool managed = false;
+        bool unmanaged = false;
+    };
+
+    explicit ScreenChanges(const std::string& display) : connection_(platform::X11Connection::open(display))
+    {
+        activeWindow_ = connection_->atoms().get("_NET_ACTIVE_WINDOW");
+        connection_->selectEvents(connection_->root(),
+                                  XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE);
+        connection_->sync();
+    }
+
+    // Passes over everything the server did before now.
+    void forget()
+    {
+        connection_->sync();
+        while (platform::x11Reply(xcb_poll_for_event(connection_->get()))) {
+        }
+    }
+
+    // What showed from the last forget() until the window in front became
+    // another than `before` (nothing after that), and whether it did within
+    // the limit. `front` reads the window in front.
+    std::pair<Shown, bool> untilTheFrontChangesFrom(std::optional<xcb_window_t> before,
+                                                     const std::function<std::optional<xcb_window_t>()>& front)
+    {
+        Shown shown;
+        const bool changed = tervalin::testing::eventually([&] {
+            while (const auto event = platform::x11Reply(xcb_poll_for_event(connection_->get()))) {
+                const std::uint8_t type = event->response_type & 0x7F;
+                if (type == XCB_MAP_NOTIFY) {
+                    const auto& map = reinterpret_cast<const xcb_map_notify_event_t&>(*event);
+                    if (map.event == connection_->root())
+                        (map.override_redirect != 0 ? shown.unmanaged : shown.managed) = true;
+                } else if (type == XCB_PROPERTY_NOTIFY) {
+                    const auto& property = reinterpret_cast<const xcb_property_notify_event_t&>(*event);
+                    if (property.atom == activeWindow_ && front() != before)
+                        return true;
+                }
+            }
+            return false;
+        });
+        return {shown, changed};
+    }
+
+private:
+    std::shared_ptr<platform::X11Connection> connection_;
+    xcb_atom_t activeWindow_ = XCB_ATOM_NONE;
+};
+
 // The application's model on the real backends (the driver at the
 // application's place), both agents and openbox on a real X server, with
 // two windows to switch between.
@@ -66,6 +128,7 @@ protected:
     }
     void TearDown() override
     {
+        screen_.reset();
         probe_.reset();
         installation_.reset();
         session_.reset();
@@ -124,7 +187,7 @@ protected:
         auto environment = session_->environment();
         environment["TERVALIN_DESKTOP"] = "x11";
         driver_ = &installation_->startApplication(environment);
-        ASSERT_TRUE(driver_->waitForLine("ready", 20s)) << driverLog();
+        ASSERT_TRUE(driver_->waitForLine("ready")) << driverLog();
     }
 
     // openbox as installed: it reads a copy of its system configuration,
@@ -162,7 +225,7 @@ protected:
         const std::size_t mark = installation_->inputAgentLogMark();
         driver_->writeLine("windows-mode " + state);
         ASSERT_TRUE(driver_->waitForLine(
-            [&](const std::string& line) { return line.starts_with("held windows-mode " + state + " "); }, 20s))
+            [&](const std::string& line) { return line.starts_with("held windows-mode " + state + " "); }))
             << driverLog();
         ASSERT_TRUE(eventually(
             [&] {
@@ -219,12 +282,12 @@ protected:
         const std::size_t changes = said(changedLine);
         driver_->writeLine("alt-tab-style " + style);
         ASSERT_TRUE(driver_->waitForLine(
-            [&](const std::string& line) { return line.starts_with("held alt-tab-style " + style + " "); }, 20s))
+            [&](const std::string& line) { return line.starts_with("held alt-tab-style " + style + " "); }))
             << driverLog();
-        ASSERT_TRUE(eventually([&] { return installation_->inputAgentSaidSince(mark, "Keyboard watch holds back "); }, 20s))
+        ASSERT_TRUE(eventually([&] { return installation_->inputAgentSaidSince(mark, "Keyboard watch holds back "); }))
             << driverLog();
         ASSERT_TRUE(eventually(
-            [&] { return said(changedLine) > changes && openboxHoldsAltTab() != ours && openboxSettled(); }, 30s))
+            [&] { return said(changedLine) > changes && openboxHoldsAltTab() != ours && openboxSettled(); }))
             << driverLog();
     }
     static constexpr std::string_view setAsideLine = "The window manager's shortcuts are set aside";
@@ -235,7 +298,7 @@ protected:
     {
         driver_->writeLine("last-error");
         const auto line =
-            driver_->waitForLine([](const std::string& text) { return text.starts_with("last-error "); }, 10s);
+            driver_->waitForLine([](const std::string& text) { return text.starts_with("last-error "); });
         if (!line)
             return std::nullopt;
         return line->substr(std::string_view("last-error ").size());
@@ -264,27 +327,37 @@ protected:
         input.tap(XKB_KEY_Tab);
         input.sync();
         Seen seen;
-        const auto look = [&] {
-            seen.ours |= !session_->state().shownClientsOf(windowAgent_).empty();
-            seen.openbox |= !session_->state().shownPopups().empty();
-            return seen.ours || seen.openbox;
-        };
-        if (eventually(look, 10s)) {
-            // Both would show together: a further look while Alt is down.
-            eventually([&] { return look() && seen.ours && seen.openbox; }, 300ms);
-        }
+        eventually(
+            [&] {
+                seen.ours |= !session_->state().shownClientsOf(windowAgent_).empty();
+                seen.openbox |= !session_->state().shownPopups().empty();
+                return seen.ours || seen.openbox;
+            },
+            10s);
         input.release(XKB_KEY_Alt_L);
         input.sync();
         return seen;
     }
 
     // Alt+Tab once, with the chord's holder ready for it; every switcher
-    // that showed, and whether the window in front changed.
+    // that showed, and whether the window in front changed. Whoever takes
+    // Alt+Tab shows its switcher before it changes the window in front, and
+    // openbox, which draws its own and changes that window for anyone, does
+    // both in the order it was asked: what showed before that change is all
+    // that showed for this Alt+Tab, including a switcher that came and went
+    // between two looks.
     std::pair<Seen, bool> switchWindows()
     {
+        if (!screen_)
+            screen_ = std::make_unique<ScreenChanges>(session_->display());
         const auto before = session_->state().activeWindow();
-        const Seen seen = altTab();
-        return {seen, eventually([&] { return session_->state().activeWindow() != before; }, 10s)};
+        screen_->forget();
+        Seen seen = altTab();
+        const auto [shown, switched] =
+            screen_->untilTheFrontChangesFrom(before, [&] { return session_->state().activeWindow(); });
+        seen.ours |= shown.managed;
+        seen.openbox |= shown.unmanaged;
+        return {seen, switched};
     }
 
     // The popups on screen, by class and title, for failure messages.
@@ -349,6 +422,7 @@ protected:
     std::unique_ptr<X11Session> session_;
     std::unique_ptr<testing::AppInstallation> installation_;
     mutable std::unique_ptr<platform::X11KeyChordProbe> probe_;
+    std::unique_ptr<ScreenChanges> screen_;
     vantrel::ipc::testing::ChildProcess* driver_ = nullptr;
     pid_t inputAgent_ = -1;
     pid_t windowAgent_ = -1;
@@ -370,7 +444,7 @@ TEST_F(WindowManagerKeysEndToEndTest, WithTheSessionsOwnConfigurationOnlyOurSwit
     // finds Alt+Tab free says it binds it not. A look can find it held for
     // the moment the input agent asks the server the same for its health.
     EXPECT_TRUE(eventually([&] { return !openboxHoldsAltTab(); })) << "the session's openbox binds none of our chords";
-    ASSERT_TRUE(eventually([&] { return installation_->heldBackChords() > 0; }, 30s)) << driverLog();
+    ASSERT_TRUE(eventually([&] { return installation_->heldBackChords() > 0; })) << driverLog();
     const auto [seen, switched] = switchWindows();
     EXPECT_TRUE(seen.ours) << driverLog();
     EXPECT_FALSE(seen.openbox) << "openbox showed its own window cycling list\n" << popups() << driverLog();
@@ -388,7 +462,7 @@ TEST_F(WindowManagerKeysEndToEndTest, OpenboxGivesUpAltTabWhileWindowsModeIsOnAn
     }
 
     switchWindowsMode("on");
-    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); }, 20s)) << driverLog();
+    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); })) << driverLog();
     EXPECT_EQ(fileText(rcFile()).find("\"A-Tab\""), std::string::npos);
     {
         const auto [seen, switched] = switchWindows();
@@ -401,7 +475,7 @@ TEST_F(WindowManagerKeysEndToEndTest, OpenboxGivesUpAltTabWhileWindowsModeIsOnAn
     // All are back once the file holds every keybind again and openbox
     // holds each.
     ASSERT_TRUE(eventually(
-        [&] { return keybindsIn(rcFile()) == keybinds && everyChordGivenBack() && openboxHoldsAltTab(); }, 20s))
+        [&] { return keybindsIn(rcFile()) == keybinds && everyChordGivenBack() && openboxHoldsAltTab(); }))
         << fileText(rcFile()) << driverLog();
     {
         const auto [seen, switched] = switchWindows();
@@ -411,10 +485,10 @@ TEST_F(WindowManagerKeysEndToEndTest, OpenboxGivesUpAltTabWhileWindowsModeIsOnAn
 
     // Quitting with Windows mode on gives openbox its chords back too.
     switchWindowsMode("on");
-    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); }, 20s)) << driverLog();
+    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); })) << driverLog();
     driver_->writeLine("stop");
-    EXPECT_TRUE(driver_->waitForLine("stopped", 20s)) << driverLog();
-    EXPECT_TRUE(eventually([&] { return openboxHoldsAltTab(); }, 20s)) << driverLog();
+    EXPECT_TRUE(driver_->waitForLine("stopped")) << driverLog();
+    EXPECT_TRUE(eventually([&] { return openboxHoldsAltTab(); })) << driverLog();
     EXPECT_NE(fileText(rcFile()).find("\"A-Tab\""), std::string::npos);
     EXPECT_EQ(keybindsIn(rcFile()), keybinds) << fileText(rcFile());
 }
@@ -427,12 +501,12 @@ TEST_F(WindowManagerKeysEndToEndTest, OpenboxGivesUpAltTabWhileWindowsModeIsOnAn
 TEST_F(WindowManagerKeysEndToEndTest, AltTabSwitchesWindowsWithEverySwitcherStyleAndNoChordIsReportedTaken)
 {
     startWithStockOpenbox(true);
-    ASSERT_TRUE(eventually([&] { return said(setAsideLine) > 0 && !openboxHoldsAltTab() && openboxSettled(); }, 30s))
+    ASSERT_TRUE(eventually([&] { return said(setAsideLine) > 0 && !openboxHoldsAltTab() && openboxSettled(); }))
         << driverLog();
-    ASSERT_TRUE(eventually([&] { return installation_->heldBackChords() > 0; }, 30s)) << driverLog();
+    ASSERT_TRUE(eventually([&] { return installation_->heldBackChords() > 0; })) << driverLog();
     // A health record comes every 20 s: one after the setting aside shows
     // within the limit.
-    EXPECT_TRUE(eventually([&] { return lastError() == ""; }, 30s)) << lastError().value_or("(no answer)") << "\n"
+    EXPECT_TRUE(eventually([&] { return lastError() == ""; })) << lastError().value_or("(no answer)") << "\n"
                                                                       << driverLog();
     {
         const auto [seen, switched] = switchWindows();
@@ -468,7 +542,7 @@ TEST_F(WindowManagerKeysEndToEndTest, AStoppedInputAgentHoldingTheKeyboardIsEnde
     startWithStockOpenbox(true);
     // The agent holds Alt+Tab, and openbox has let go of it.
     ASSERT_TRUE(eventually(
-        [&] { return installation_->heldBackChords() > 0 && !openboxHoldsAltTab() && openboxSettled(); }, 20s))
+        [&] { return installation_->heldBackChords() > 0 && !openboxHoldsAltTab() && openboxSettled(); }))
         << driverLog();
     const fs::path bytes = directory_ / "xterm-bytes.log";
     session_->startXtermRecordingBytes(bytes);
@@ -480,29 +554,35 @@ TEST_F(WindowManagerKeysEndToEndTest, AStoppedInputAgentHoldingTheKeyboardIsEnde
     // signal stops it a moment after kill() returns, on a busy machine late
     // enough for it to take the chord still and be stopped halfway through.
     ASSERT_EQ(::kill(inputAgent_, SIGSTOP), 0);
-    ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }, 10s));
+    ASSERT_TRUE(eventually([&] { return everyThreadStopped(inputAgent_); }));
     auto& input = session_->input();
     input.chord({XKB_KEY_Alt_L}, XKB_KEY_Tab);
-    const auto typed = std::chrono::steady_clock::now();
     input.type("abc");
     input.sync();
-    ASSERT_TRUE(eventually([&] { return fileText(bytes) == "ready\n61\n62\n63\n"; }, 10s))
-        << fileText(bytes) << driverLog();
-    // The guard's own waits end the agent about two seconds after the chord;
-    // the bound leaves room for a machine four times slower and still tells
-    // them from the health watch's revival, 20 s apart, which ends it too.
-    EXPECT_LT(std::chrono::steady_clock::now() - typed, 8s) << "the keys came late" << driverLog();
+    ASSERT_TRUE(eventually([&] { return fileText(bytes) == "ready\n61\n62\n63\n"; })) << fileText(bytes) << driverLog();
+    // Ended by the keyboard's guard, which says why; the health watch's
+    // revival, which would end it too, says nothing of the keyboard.
+    EXPECT_TRUE(driver_->waitForErrorLine(
+        "The keyboard does not reach the programs and the input helper is ended, as it does not answer"))
+        << driverLog();
 
-    // openbox switches windows again while the agent is gone, and gives
-    // Alt+Tab back to the agent once a new one answers.
-    EXPECT_TRUE(eventually([&] { return openboxHoldsAltTab(); }, 10s)) << driverLog();
+    // openbox switches windows again while the agent is gone (the driver
+    // says a chord is given back once openbox holds it: a look at openbox
+    // could come after the new agent has it again), and gives Alt+Tab back
+    // to the agent once a new one answers.
+    EXPECT_TRUE(eventually([&] {
+        const auto lines = driver_->errorLines();
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find(givenBackLine) != std::string::npos && line.ends_with("#A-Tab");
+        });
+    })) << driverLog();
     EXPECT_TRUE(driver_->waitForLine(
         [&](const std::string& line) {
             return line.starts_with("health input-agent ") && line != "health input-agent " + std::to_string(inputAgent_);
         },
         40s))
         << driverLog();
-    EXPECT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); }, 20s)) << driverLog();
+    EXPECT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); })) << driverLog();
     ::kill(inputAgent_, SIGCONT);
 }
 
@@ -512,7 +592,7 @@ TEST_F(WindowManagerKeysEndToEndTest, AStoppedInputAgentHoldingTheKeyboardIsEnde
 TEST_F(WindowManagerKeysEndToEndTest, AnotherProgramsGrabFreezingTheKeyboardLeavesTheInputAgentRunning)
 {
     startWithStockOpenbox(true);
-    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); }, 20s)) << driverLog();
+    ASSERT_TRUE(eventually([&] { return !openboxHoldsAltTab() && openboxSettled(); })) << driverLog();
     // A key through first, by which the guard knows the keyboard reaches
     // the programs when nothing holds it.
     session_->input().type("x");
@@ -529,7 +609,7 @@ TEST_F(WindowManagerKeysEndToEndTest, AnotherProgramsGrabFreezingTheKeyboardLeav
     session_->input().type("abc");
     session_->input().sync();
 
-    EXPECT_TRUE(driver_->waitForErrorLine("Another program holds the keyboard", 20s)) << driverLog();
+    EXPECT_TRUE(driver_->waitForErrorLine("Another program holds the keyboard")) << driverLog();
     const auto lines = driver_->errorLines();
     EXPECT_TRUE(std::none_of(lines.begin(), lines.end(),
                              [](const std::string& line) { return line.find("input helper is ended") != std::string::npos; }))
@@ -557,7 +637,7 @@ TEST_F(WindowManagerKeysEndToEndTest, AnApplicationThatEndedWithOpenboxsChordsSe
     config.onboarding.completed = true;
     installation_->writeConfig(config);
     ASSERT_NO_FATAL_FAILURE(launch());
-    EXPECT_TRUE(eventually([&] { return keybindsIn(rcFile()) == keybinds && openboxHoldsAltTab(); }, 20s))
+    EXPECT_TRUE(eventually([&] { return keybindsIn(rcFile()) == keybinds && openboxHoldsAltTab(); }))
         << fileText(rcFile()) << driverLog();
     EXPECT_NE(fileText(rcFile()).find("\"A-Tab\""), std::string::npos);
 }
@@ -611,7 +691,7 @@ TEST_F(WindowManagerKeysEndToEndTest, OpenboxHoldsAltTabAgainBeforeTheInputAgent
         testing::AppInstallation::ProgramFiles::ownCopies);
     startWithStockOpenbox(true);
     ASSERT_TRUE(eventually(
-        [&] { return installation_->heldBackChords() > 0 && !openboxHoldsAltTab() && openboxSettled(); }, 30s))
+        [&] { return installation_->heldBackChords() > 0 && !openboxHoldsAltTab() && openboxSettled(); }))
         << driverLog();
 
     // Its program replaced as a package manager replaces it, by a new file
@@ -683,9 +763,9 @@ TEST_F(WindowManagerKeysEndToEndTest, GnomesOverlayKeyIsSetAsideAndComesBackAsIt
     config.onboarding.completed = true;
     installation_->writeConfig(config);
     ASSERT_NO_FATAL_FAILURE(launch());
-    EXPECT_TRUE(eventually([&] { return gnomeKeys() == before; }, 20s)) << gnomeKeys() << "\n" << before
+    EXPECT_TRUE(eventually([&] { return gnomeKeys() == before; })) << gnomeKeys() << "\n" << before
                                                                         << driverLog();
-    EXPECT_TRUE(eventually([&] { return fileText(dconfStorage()) == storedBefore; }, 20s))
+    EXPECT_TRUE(eventually([&] { return fileText(dconfStorage()) == storedBefore; }))
         << "GSettings' storage holds the same bytes as before";
 }
 
