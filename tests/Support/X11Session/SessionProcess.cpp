@@ -112,7 +112,7 @@ SessionProcess::~SessionProcess() { terminate(); }
 
 bool SessionProcess::reap(bool block)
 {
-    if (status_)
+    if (ended())
         return true;
     int status = 0;
     pid_t result;
@@ -120,6 +120,14 @@ bool SessionProcess::reap(bool block)
     }
     if (result == pid_) {
         status_ = status;
+        return true;
+    }
+    // Code under test in this process may have collected it (a pidfd's
+    // wait): it has ended, with a status that is no longer ours to read.
+    // Taken for running, it would cost every ending a whole grace and a
+    // signal to a group whose number may since be another's.
+    if (result < 0 && errno == ECHILD) {
+        reapedElsewhere_ = true;
         return true;
     }
     return false;
@@ -135,7 +143,7 @@ std::optional<int> SessionProcess::status()
 
 void SessionProcess::terminate(std::chrono::milliseconds grace)
 {
-    if (status_) {
+    if (ended()) {
         // The leader is gone; helpers it left in its group go too.
         ::kill(-pid_, SIGKILL);
         return;
@@ -151,7 +159,7 @@ void SessionProcess::terminate(std::chrono::milliseconds grace)
 
 void SessionProcess::kill()
 {
-    if (status_)
+    if (ended())
         return;
     ::kill(pid_, SIGKILL);
     reap(true);
@@ -159,7 +167,7 @@ void SessionProcess::kill()
 
 void SessionProcess::killWithoutReaping()
 {
-    if (!status_)
+    if (!ended())
         ::kill(pid_, SIGKILL);
 }
 

@@ -38,7 +38,8 @@ public:
     pid_t pid() const { return pid_; }
     const std::string& name() const { return name_; }
     bool isRunning();
-    // The wait status once it has ended (reaped), nothing while it runs.
+    // The wait status once it has ended (reaped), nothing while it runs or
+    // when code under test in this process collected it first.
     std::optional<int> status();
 
     // SIGTERM to the group, SIGKILL to the group after `grace`; reaps it.
@@ -57,10 +58,12 @@ public:
 
 private:
     bool reap(bool block);
+    bool ended() const { return status_ || reapedElsewhere_; }
 
     std::string name_;
     pid_t pid_ = -1;
     std::optional<int> status_;
+    bool reapedElsewhere_ = false;
 };
 
 } // namespace tervalin::testing
