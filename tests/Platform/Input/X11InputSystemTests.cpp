@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "HoldMarkWatch.h"
 #include "KeyLog.h"
 #include "X11Session.h"
 
@@ -528,6 +529,42 @@ TEST_P(X11InputRewriteTest, KeysTypedWhileADroppedChordIsDecidedOrItsKeyIsDownRe
                 event.integerValueField(InputEventField::keyboardEventKeycode) == keyX;
         });
     }));
+}
+
+// The thread that took the keyboard for a rewrite stands still, with the
+// stream's lock or without, until long after the watchdog let go of the
+// keyboard: once it is back the rewrite goes out all the same, whole, and
+// nothing stays down.
+TEST_P(X11InputRewriteTest, ARewriteWhoseHoldTheWatchdogLetGoOfGoesOutOnceTheThreadIsBack)
+{
+    using Mode = X11InputOptions::HoldStall::Mode;
+    open();
+    tervalin::testing::HoldMarkWatch marks(session_->display());
+    for (const auto mode : {Mode::afterTheLock, Mode::holdingTheLock}) {
+        SCOPED_TRACE(mode == Mode::afterTheLock ? "after the lock" : "holding the lock");
+        // The thread stands twenty times the watchdog's limit.
+        X11InputSystem input(session_->display(), trust_, std::chrono::milliseconds(200),
+                             X11InputOptions{true, std::nullopt, {std::chrono::seconds(4), mode}});
+        auto tap = makeRewritingTap(input);
+        const auto before = static_cast<std::ptrdiff_t>(readKeyLog(log_).size());
+        const auto received = [&] {
+            const auto records = readKeyLog(log_);
+            return typed({records.begin() + before, records.end()});
+        };
+        auto& keyboard = session_->input();
+        keyboard.press(XKB_KEY_Control_L);
+        keyboard.press(XKB_KEY_c);
+        // Taken and let go of by the watchdog while the thread stands.
+        ASSERT_TRUE(eventually([&] { return marks.marked(); }));
+        ASSERT_TRUE(eventually([&] { return !marks.marked(); }));
+        const std::vector<std::tuple<bool, std::uint32_t, int>> rewrite{{true, XKB_KEY_c, super},
+                                                                        {false, XKB_KEY_c, super}};
+        ASSERT_TRUE(eventually([&] { return received().size() >= rewrite.size(); })) << describe(readKeyLog(log_));
+        keyboard.release(XKB_KEY_c);
+        keyboard.release(XKB_KEY_Control_L);
+        ASSERT_TRUE(eventually([&] { return keysLeftDown(readKeyLog(log_)).empty(); })) << describe(readKeyLog(log_));
+        EXPECT_EQ(received(), rewrite) << describe(readKeyLog(log_));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Keyboards, X11InputRewriteTest,
