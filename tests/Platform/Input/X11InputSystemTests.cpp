@@ -243,8 +243,15 @@ TEST_P(X11InputRewriteTest, AnInterceptedChordIsRewrittenWhileTheUserStillHoldsI
     EXPECT_EQ(strokes(log_), expected) << describe(readKeyLog(log_));
     EXPECT_TRUE(keysLeftDown(readKeyLog(log_)).empty());
     EXPECT_EQ(mappings(), mappingsBefore_);
-    // The rewrite's own keys never came back to the tap as the user's.
-    ASSERT_TRUE(eventually([&] { return seen_.all().size() == 8; })) << seen_.all().size();
+    // The rewrite's own keys never came back to the tap as the user's: once
+    // a key typed after all of them reached the tap, it saw the user's
+    // alone.
+    keyboard.tap(XKB_KEY_a);
+    ASSERT_TRUE(eventually([&] {
+        const auto events = seen_.all();
+        return !events.empty() && events.back() == InputEvent::keyboard(0, false);
+    })) << seen_.all().size();
+    EXPECT_EQ(seen_.all().size(), 10u);
 }
 
 // What the client received of keys other than modifiers: (press, keysym,
