@@ -72,6 +72,22 @@ platform::X11InputOptions::HoldStall testHoldStall()
 #endif
 }
 
+// End-to-end tests stop the first look at who else holds the chords the
+// agent takes right after its requests went out, for the milliseconds
+// TERVALIN_TEST_CHORD_PROBE_STALL names, as a busy machine may: keys typed
+// meanwhile must reach the client as they would at any other moment. Only a
+// test build reads it.
+platform::Duration testChordProbeStall()
+{
+#ifdef TERVALIN_TEST_HOOKS
+    const char* value = std::getenv("TERVALIN_TEST_CHORD_PROBE_STALL");
+    const long milliseconds = value == nullptr ? 0 : std::strtol(value, nullptr, 10);
+    if (milliseconds > 0)
+        return std::chrono::milliseconds(milliseconds);
+#endif
+    return platform::Duration::zero();
+}
+
 ProcessBackends::Desktop chooseDesktop(const ProcessBackends::DisplayLost& displayLost)
 {
     if (platform::demoDesktopRequested())
@@ -93,7 +109,7 @@ ProcessBackends::Desktop chooseDesktop(const ProcessBackends::DisplayLost& displ
         desktop.hid = std::make_unique<platform::X11HIDSystem>(probe->displayName());
         desktop.description = "the X display " + probe->displayName();
         desktop.chordProbe = std::make_unique<platform::X11KeyChordProbe>(
-            probe, std::make_shared<platform::X11OpenboxReads>(probe), rootEvents);
+            probe, std::make_shared<platform::X11OpenboxReads>(probe), rootEvents, testChordProbeStall());
         desktop.focusedWindow = std::make_unique<platform::X11FocusedWindowClass>(probe);
         desktop.displayWatch = std::make_unique<platform::X11DisplayWatch>(
             probe, [displayLost, display = probe->displayName()] { displayLost(display); });

@@ -18,7 +18,6 @@ using platform::InputEvent;
 using platform::InputEventType;
 using vantrel::core::EventSourceStatus;
 using testing::AgentWorld;
-using testing::eventually;
 using testing::StatusLog;
 
 class EventTapSourceTest : public ::testing::Test {
@@ -109,11 +108,10 @@ TEST_F(EventTapSourceTest, WithoutPermissionTheThreadEndsAndALaterStartTriesAgai
     source->start();
     ASSERT_TRUE(statuses.waitForCount(1));
     world.trust->setAccessibilityTrusted(true);
-    // The first thread clears its state as it ends; a start then makes a new one.
-    ASSERT_TRUE(eventually([&] {
-        source->start();
-        return statuses.all().size() == 2;
-    }));
+    // A start right after the report waits for the thread that gave up to
+    // end, and makes a new one: one start is enough.
+    source->start();
+    ASSERT_TRUE(statuses.waitForCount(2));
     expectStatuses({EventSourceStatus::missingPermission(), EventSourceStatus::running()});
     EXPECT_TRUE(tapFilters());
 }

@@ -4,8 +4,8 @@
 
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
-#include "Platform/Foundation/Scheduler/linux/SerialQueueThread.h"
 #include "Platform/Notify/linux/LinuxNotify.h"
+#include "Platform/Notify/linux/NotifySocketName.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 #include "VantrelCore/Store/AppGroupConfig.h"
 #include "VantrelCore/Store/FileConfigStore.h"
@@ -14,15 +14,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdint>
+#include <cstring>
 #include <fcntl.h>
 #include <filesystem>
+#include <memory>
 #include <spawn.h>
 #include <string>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
+#include <unistd.h>
 #include <vector>
 
 extern char** environ;
@@ -80,15 +85,59 @@ private:
     pid_t pid_ = -1;
 };
 
+// Every post of one notification, counted one by one: a socket of the
+// test's own among the registrations the posts go to, read without a
+// receiving thread, so that none is folded into another. Each post is in
+// it once the poster's send returned: once the poster has ended, the count
+// is final.
+class NoticeCount {
+public:
+    NoticeCount(const fs::path& notifyDirectory, std::string name)
+        : name_(std::move(name)), socket_(::socket(AF_UNIX, SOCK_DGRAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)),
+          path_(notifyDirectory / platform::notify_socket::fileName(name_, ::getpid(), std::uint64_t{1} << 40))
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        std::strncpy(address.sun_path, path_.c_str(), sizeof address.sun_path - 1);
+        bound_ = ::bind(socket_, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    }
+    NoticeCount(const NoticeCount&) = delete;
+    NoticeCount& operator=(const NoticeCount&) = delete;
+    ~NoticeCount()
+    {
+        ::close(socket_);
+        ::unlink(path_.c_str());
+    }
+
+    bool isListening() const { return bound_; }
+
+    int operator()()
+    {
+        std::string buffer(name_.size() + 1, '\0');
+        for (;;) {
+            const ssize_t length = ::recv(socket_, buffer.data(), buffer.size(), MSG_DONTWAIT | MSG_TRUNC);
+            if (length < 0)
+                return count_;
+            if (static_cast<std::size_t>(length) == name_.size() && buffer.compare(0, name_.size(), name_) == 0)
+                ++count_;
+        }
+    }
+
+private:
+    const std::string name_;
+    const int socket_;
+    const fs::path path_;
+    bool bound_ = false;
+    int count_ = 0;
+};
+
 class InputAgentProcessTest : public ::testing::Test {
 protected:
     platform::testing::TemporaryHome home;
     platform::LinuxFileManager files;
     fs::path log;
-    std::shared_ptr<platform::Queue> queue = std::make_shared<platform::SerialQueueThread>("process-test");
     std::unique_ptr<platform::LinuxNotify> notify;
-    std::atomic<int> pauseNotices{0};
-    platform::Subscription pauseObserver;
+    std::unique_ptr<NoticeCount> pauseNotices;
 
     void SetUp() override
     {
@@ -99,8 +148,9 @@ protected:
         home.setVariable("TERVALIN_DESKTOP", "sim");
         log = home.root() / "agent.log";
         notify = std::make_unique<platform::LinuxNotify>(platform::userRuntimeDirectory());
-        pauseObserver = notify->registerHandler(std::string(RuntimePauseStore::notificationName), queue,
-                                                [this] { ++pauseNotices; });
+        pauseNotices = std::make_unique<NoticeCount>(notify->directory(),
+                                                     std::string(RuntimePauseStore::notificationName));
+        ASSERT_TRUE(pauseNotices->isListening());
     }
 
     fs::path configURL() const { return AppGroupConfig::configURL(files); }
@@ -137,7 +187,7 @@ TEST_F(InputAgentProcessTest, ReleasesOnStartReloadsOnNoticeAndWritesNothingWhen
     ASSERT_TRUE(agent.started());
 
     // A fresh agent starts engaged and releases once it has read the state.
-    ASSERT_TRUE(eventually([&] { return read(pauseURL()) == "false" && pauseNotices == 1; })) << read(log);
+    ASSERT_TRUE(eventually([&] { return read(pauseURL()) == "false" && (*pauseNotices)() == 1; })) << read(log);
     ASSERT_TRUE(eventually([&] { return logLines("Reloaded config snapshot") == 1; })) << read(log);
 
     FileConfigStore(configURL(), std::make_shared<platform::LinuxFileManager>())
@@ -151,8 +201,9 @@ TEST_F(InputAgentProcessTest, ReleasesOnStartReloadsOnNoticeAndWritesNothingWhen
     const auto status = agent.stop();
     ASSERT_TRUE(status.has_value());
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 0) << *status;
+    // Judged on what the ended process left, which nothing changes any more.
     EXPECT_EQ(userFiles(), before);
-    EXPECT_EQ(pauseNotices, 1);
+    EXPECT_EQ((*pauseNotices)(), 1);
     EXPECT_EQ(logLines(" error "), 0) << read(log);
     EXPECT_EQ(logLines(" fault "), 0) << read(log);
 }
@@ -169,9 +220,10 @@ TEST_F(InputAgentProcessTest, StoredPauseSurvivesARestartUntouched)
     const auto status = agent.stop();
     ASSERT_TRUE(status.has_value());
 
+    // Judged on what the ended process left.
     EXPECT_EQ(read(pauseURL()), "true");
     EXPECT_EQ(fs::last_write_time(pauseURL()), written);
-    EXPECT_EQ(pauseNotices, 0);
+    EXPECT_EQ((*pauseNotices)(), 0);
 }
 
 } // namespace

@@ -180,7 +180,9 @@ void X11InputStream::onHoldFenceLocked(std::uint32_t token)
         connection_->flush();
         return;
     }
-    if (!hold_->grabbing && hold_->taken.empty()) {
+    // Done once nothing is left to post: a rewrite whose grab the watchdog
+    // let go of still goes out, now that the thread is back.
+    if (!hold_->grabbing && hold_->taken.empty() && hold_->ours.empty() && hold_->postings.empty()) {
         hold_.reset();
         ungrabServerLocked();
         connection_->flush();

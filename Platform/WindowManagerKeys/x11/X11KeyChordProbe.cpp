@@ -9,13 +9,17 @@
 #include "Platform/X11/X11EventPump.h"
 
 #include <cstdlib>
+#include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 namespace platform {
 
 X11KeyChordProbe::X11KeyChordProbe(std::shared_ptr<X11Connection> connection, std::shared_ptr<OpenboxReads> openbox,
-                                   std::shared_ptr<X11EventPump> rootEvents)
-    : connection_(std::move(connection)), openbox_(std::move(openbox)), rootEvents_(std::move(rootEvents))
+                                   std::shared_ptr<X11EventPump> rootEvents, Duration standStill)
+    : connection_(std::move(connection)), openbox_(std::move(openbox)), rootEvents_(std::move(rootEvents)),
+      standStill_(standStill)
 {
 }
 
@@ -66,32 +70,49 @@ std::optional<KeyChordSet> X11KeyChordProbe::heldElsewhere(const KeyChordSet& ch
     struct Probe {
         std::uint16_t keyCode;
         std::uint64_t flags;
-        xcb_keycode_t keycode;
-        std::uint16_t modifiers;
         xcb_void_cookie_t grab;
     };
     std::vector<Probe> probes;
     xcb_connection_t* c = connection_->get();
+    const xcb_window_t root = connection_->root();
+    // A grab of ours takes the key it names from everyone while it stands:
+    // a user's Super pressed then, or the Super of a rewrite the input agent
+    // posts, would reach nobody, nor the keys typed with it. So each grab is
+    // let go of by the very next request, and the whole look goes out as one
+    // batch that the server serves alone, before whatever another program
+    // sends, XTest's keys among them. The grab is synchronous, and let go
+    // of by a replay at the end: a keyboard's key that the server read
+    // between two of these requests goes on as if nothing had been grabbed,
+    // however long this thread then takes to read the answers.
+    xcb_grab_server(c);
     forEachChord(chords, [&](std::uint16_t keyCode, std::uint64_t flags) {
         const auto keycode = keymap->keycode(keyCode);
         if (!keycode)
             return;
         const auto modifiers = static_cast<std::uint16_t>(x11ModifiersForFlags(flags));
-        probes.push_back({keyCode, flags, *keycode, modifiers,
-                          xcb_grab_key_checked(c, 0, connection_->root(), modifiers, *keycode, XCB_GRAB_MODE_ASYNC,
-                                               XCB_GRAB_MODE_ASYNC)});
+        probes.push_back({keyCode, flags,
+                          xcb_grab_key_checked(c, 0, root, modifiers, *keycode, XCB_GRAB_MODE_ASYNC,
+                                               XCB_GRAB_MODE_SYNC)});
+        // Lets go of our own grab only, never of another program's.
+        xcb_ungrab_key(c, *keycode, root, modifiers);
     });
+    xcb_allow_events(c, XCB_ALLOW_REPLAY_KEYBOARD, XCB_CURRENT_TIME);
+    xcb_ungrab_server(c);
+    connection_->flush();
+    if (const auto still = std::exchange(standStill_, Duration::zero()); still > Duration::zero()) {
+        logger_.notice("A look at who holds which chord stands still for " +
+                       std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(still).count()) +
+                       " ms, as a test asked");
+        std::this_thread::sleep_for(still);
+    }
     for (const Probe& probe : probes) {
         xcb_generic_error_t* error = xcb_request_check(c, probe.grab);
-        if (error == nullptr) {
-            xcb_ungrab_key(c, probe.keycode, connection_->root(), probe.modifiers);
+        if (error == nullptr)
             continue;
-        }
         if (error->error_code == XCB_ACCESS)
             held.add(probe.keyCode, probe.flags);
         std::free(error);
     }
-    connection_->flush();
     return held;
 }
 

@@ -35,8 +35,11 @@ public:
     // machine in a few tenths of a second.
     static constexpr Duration quietLimit = std::chrono::milliseconds(750);
 
+    // For tests alone, `standStill`: the first look stops that long once its
+    // requests are out, before it reads their answers, as a thread
+    // descheduled there on a busy machine does, and says so in the log.
     X11KeyChordProbe(std::shared_ptr<X11Connection> connection, std::shared_ptr<OpenboxReads> openbox,
-                     std::shared_ptr<X11EventPump> rootEvents = nullptr);
+                     std::shared_ptr<X11EventPump> rootEvents = nullptr, Duration standStill = Duration::zero());
 
     std::optional<KeyChordSet> heldElsewhere(const KeyChordSet& chords) override;
     Subscription watchHolders(std::function<void()> changed) override;
@@ -46,6 +49,7 @@ private:
     const std::shared_ptr<OpenboxReads> openbox_;
     const std::shared_ptr<X11EventPump> rootEvents_;
     std::mutex mutex_;
+    Duration standStill_; // under mutex_
     const Logger logger_{"com.caldremon.tervalin.platform", "window-manager-keys"};
 };
 

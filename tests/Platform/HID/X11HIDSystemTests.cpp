@@ -216,12 +216,19 @@ TEST_F(X11HIDTest, DevicesThatComeAndGoAreNoticedOnThePortsQueue)
     xcb_flush(c);
     ASSERT_TRUE(eventually([&] { return went >= 1; }));
 
-    // A port that is gone tells nobody.
+    // A port that is gone tells nobody: once a port made after it heard of
+    // the next device, on the same queue, the gone one would have told of it
+    // before.
+    auto witness = system.createNotificationPort(queue);
+    ASSERT_TRUE(witness);
+    std::atomic<int> witnessed{0};
+    auto seen = witness->addDeviceNotification(HIDDeviceNotice::firstMatch, [&] { ++witnessed; });
+    ASSERT_TRUE(seen.succeeded());
     port.reset();
     const int before = appeared;
     xcb_input_xi_change_hierarchy(c, 1, reinterpret_cast<const xcb_input_hierarchy_change_t*>(change.data()));
-    ASSERT_TRUE(session_->connection()->sync());
-    queue->sync([] {});
+    xcb_flush(c);
+    ASSERT_TRUE(eventually([&] { return witnessed >= 1; }));
     EXPECT_EQ(appeared, before);
 }
 

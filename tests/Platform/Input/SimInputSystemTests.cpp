@@ -225,8 +225,11 @@ TEST_F(SimInputSystemTest, EventWaitingForATapPassesWhenTheTapIsInvalidated)
     auto tap = makeTap();
     ASSERT_TRUE(tap->addToRunLoop(idle));
 
+    // The stream hands the event to the tap before send() returns: held up
+    // by the unserviced tap from then on.
     input.send(InputEvent::keyboard(0, true));
-    EXPECT_FALSE(input.waitUntilIdle(std::chrono::milliseconds(20))); // held up by the unserviced tap
+    EXPECT_FALSE(input.waitUntilIdle(Duration::zero()));
+    EXPECT_TRUE(input.delivered().empty());
 
     tap->invalidate();
     settle();

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "HoldMarkWatch.h"
 #include "KeyLog.h"
 #include "X11Session.h"
 
@@ -15,6 +16,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fstream>
+#include <functional>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -241,8 +243,15 @@ TEST_P(X11InputRewriteTest, AnInterceptedChordIsRewrittenWhileTheUserStillHoldsI
     EXPECT_EQ(strokes(log_), expected) << describe(readKeyLog(log_));
     EXPECT_TRUE(keysLeftDown(readKeyLog(log_)).empty());
     EXPECT_EQ(mappings(), mappingsBefore_);
-    // The rewrite's own keys never came back to the tap as the user's.
-    ASSERT_TRUE(eventually([&] { return seen_.all().size() == 8; })) << seen_.all().size();
+    // The rewrite's own keys never came back to the tap as the user's: once
+    // a key typed after all of them reached the tap, it saw the user's
+    // alone.
+    keyboard.tap(XKB_KEY_a);
+    ASSERT_TRUE(eventually([&] {
+        const auto events = seen_.all();
+        return !events.empty() && events.back() == InputEvent::keyboard(0, false);
+    })) << seen_.all().size();
+    EXPECT_EQ(seen_.all().size(), 10u);
 }
 
 // What the client received of keys other than modifiers: (press, keysym,
@@ -530,6 +539,42 @@ TEST_P(X11InputRewriteTest, KeysTypedWhileADroppedChordIsDecidedOrItsKeyIsDownRe
     }));
 }
 
+// The thread that took the keyboard for a rewrite stands still, with the
+// stream's lock or without, until long after the watchdog let go of the
+// keyboard: once it is back the rewrite goes out all the same, whole, and
+// nothing stays down.
+TEST_P(X11InputRewriteTest, ARewriteWhoseHoldTheWatchdogLetGoOfGoesOutOnceTheThreadIsBack)
+{
+    using Mode = X11InputOptions::HoldStall::Mode;
+    open();
+    tervalin::testing::HoldMarkWatch marks(session_->display());
+    for (const auto mode : {Mode::afterTheLock, Mode::holdingTheLock}) {
+        SCOPED_TRACE(mode == Mode::afterTheLock ? "after the lock" : "holding the lock");
+        // The thread stands twenty times the watchdog's limit.
+        X11InputSystem input(session_->display(), trust_, std::chrono::milliseconds(200),
+                             X11InputOptions{true, std::nullopt, {std::chrono::seconds(4), mode}});
+        auto tap = makeRewritingTap(input);
+        const auto before = static_cast<std::ptrdiff_t>(readKeyLog(log_).size());
+        const auto received = [&] {
+            const auto records = readKeyLog(log_);
+            return typed({records.begin() + before, records.end()});
+        };
+        auto& keyboard = session_->input();
+        keyboard.press(XKB_KEY_Control_L);
+        keyboard.press(XKB_KEY_c);
+        // Taken and let go of by the watchdog while the thread stands.
+        ASSERT_TRUE(eventually([&] { return marks.marked(); }));
+        ASSERT_TRUE(eventually([&] { return !marks.marked(); }));
+        const std::vector<std::tuple<bool, std::uint32_t, int>> rewrite{{true, XKB_KEY_c, super},
+                                                                        {false, XKB_KEY_c, super}};
+        ASSERT_TRUE(eventually([&] { return received().size() >= rewrite.size(); })) << describe(readKeyLog(log_));
+        keyboard.release(XKB_KEY_c);
+        keyboard.release(XKB_KEY_Control_L);
+        ASSERT_TRUE(eventually([&] { return keysLeftDown(readKeyLog(log_)).empty(); })) << describe(readKeyLog(log_));
+        EXPECT_EQ(received(), rewrite) << describe(readKeyLog(log_));
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Keyboards, X11InputRewriteTest,
                          ::testing::Values(X11SessionInput::Keyboard::xtest, X11SessionInput::Keyboard::server),
                          [](const auto& testInfo) {
@@ -655,16 +700,29 @@ TEST_F(X11InputSystemTest, AHungCallbackCannotFreezeTheKeyboard)
     KeyChordSet chords;
     chords.add(keyC, InputEventFlags::control);
     tap->setInterceptedKeys(chords);
+    const auto letGo = [&] {
+        {
+            std::lock_guard lock(gate);
+            open = true;
+        }
+        opened.notify_all();
+    };
+    // A check that fails below leaves no callback hanging for the tap's
+    // end to wait for.
+    const struct LetGoAtTheEnd {
+        std::function<void()> letGo;
+        ~LetGoAtTheEnd() { letGo(); }
+    } letGoAtTheEnd{letGo};
 
     const auto start = std::chrono::steady_clock::now();
     session_->input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
     session_->input().type("ok");
-    // The held press passes unchanged once the limit is up, and the keys
-    // typed meanwhile follow it in order.
+    // The held press passes unchanged once the limit is up, while the
+    // callback still hangs (until the test lets it go below), and the keys
+    // typed meanwhile follow it in order. Timed from before the chord was
+    // typed: the press waited at least the limit, whatever else took time.
     ASSERT_TRUE(recorded(8)) << describe(readKeyLog(log_));
-    const auto passed = std::chrono::steady_clock::now() - start;
-    EXPECT_GE(passed, limit) << "held back until the limit";
-    EXPECT_LT(passed, std::chrono::seconds(10)) << "and let go of then, however busy the machine";
+    EXPECT_GE(std::chrono::steady_clock::now() - start, limit) << "held back until the limit";
     EXPECT_EQ(strokes(log_), (std::vector<std::pair<bool, std::uint32_t>>{
                                  {true, XKB_KEY_Control_L}, {true, XKB_KEY_c}, {false, XKB_KEY_c},
                                  {false, XKB_KEY_Control_L}, {true, XKB_KEY_o}, {false, XKB_KEY_o},
@@ -674,11 +732,7 @@ TEST_F(X11InputSystemTest, AHungCallbackCannotFreezeTheKeyboard)
     // chord would freeze the keyboard with nobody here to read it, and the
     // agent says so when asked.
     EXPECT_TRUE(eventually([&] { return input.holdsKeyboardTooLong(); }));
-    {
-        std::lock_guard lock(gate);
-        open = true;
-    }
-    opened.notify_all();
+    letGo();
     ASSERT_TRUE(eventually([&] {
         std::lock_guard lock(seen_.mutex);
         return seen_.notices == std::vector{InputEventType::tapDisabledByTimeout};

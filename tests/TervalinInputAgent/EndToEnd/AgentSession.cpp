@@ -9,6 +9,7 @@
 #include <fstream>
 #include <sstream>
 #include <stdexcept>
+#include <utility>
 
 namespace tervalin::input_agent::testing {
 
@@ -47,9 +48,9 @@ std::string AgentSession::pauseState() const
     return content.str();
 }
 
-void AgentSession::startAgent()
+void AgentSession::startAgent(tervalin::testing::X11Session::Environment environment)
 {
-    agent_ = &session_->startClient({INPUT_AGENT_PATH}, {}, "input-agent");
+    agent_ = &session_->startClient({INPUT_AGENT_PATH}, std::move(environment), "input-agent");
     // Released after its first load, and the chords of that configuration
     // held back.
     if (!eventually([&] { return heldBackChords() > 0; }, tervalin::testing::X11Session::startLimit))

@@ -28,8 +28,9 @@ public:
     void writeConfig(const vantrel::core::VantrelConfig& config);
     // The configuration file as an earlier version left it, byte for byte.
     void writeConfigText(std::string_view text);
-    // Starts the agent and waits until its tap holds keys back.
-    void startAgent();
+    // Starts the agent, with these variables in its environment beside the
+    // session's, and waits until its tap holds keys back.
+    void startAgent(tervalin::testing::X11Session::Environment environment = {});
     tervalin::testing::SessionProcess& agent() { return *agent_; }
     std::string agentLog() const;
     // What the kill switch's file says ("true" while engaged, "false"); empty

@@ -97,16 +97,17 @@ TEST(EventTapSourceX11Test, AHungPipelineIsPassedByAndTheTapComesBackOnceItAnswe
     changed.notify_all();
 
     // The source hears of the timeout once its thread is free, and turns the
-    // tap on again: the chord goes through the pipeline once more.
+    // tap on again before it says so (its grabs stand again by then): the
+    // chord, typed once, goes through the pipeline once more.
     ASSERT_TRUE(eventually([&] { return statusCount() == 2; }));
     {
         std::lock_guard lock(mutex);
         EXPECT_EQ(statuses.back(), EventSourceStatus::tapDisabledByTimeout());
     }
-    ASSERT_TRUE(eventually([&] {
-        session.input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
-        std::unique_lock lock(mutex);
-        return changed.wait_for(lock, std::chrono::milliseconds(200), [&] { return decisions >= 2; });
+    session.input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
+    EXPECT_TRUE(eventually([&] {
+        std::lock_guard lock(mutex);
+        return decisions == 2;
     }));
     source.stop();
 }

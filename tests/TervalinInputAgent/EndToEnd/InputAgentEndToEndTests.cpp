@@ -140,6 +140,23 @@ TEST_F(InputAgentEndToEndTest, EachApplicationsProfileDecidesAndTheKillSwitchLet
     EXPECT_EQ(session_->agentLogLines(" error "), 0) << session_->agentLog();
 }
 
+// The agent looks at which of the window manager's chords another program
+// holds (lone Super among them) by grabbing each on the X server for a
+// moment: keys typed while a look is under way, the Super of a rewrite
+// among them, reach the client whatever the look's thread does meanwhile.
+TEST_F(InputAgentEndToEndTest, ARewriteTypedWhileTheAgentLooksWhoHoldsItsChordsReachesTheClientWhole)
+{
+    const auto alpha = session_->startRecorder("Alpha");
+    session_->startAgent({{"TERVALIN_TEST_CHORD_PROBE_STALL", "3000"}});
+    ASSERT_TRUE(eventually([&] { return session_->agentLogLines("stands still for") == 1; })) << session_->agentLog();
+
+    ASSERT_NO_FATAL_FAILURE(controlC(alpha, remappedCopy.size()));
+    ASSERT_TRUE(recorded(alpha, remappedCopy.size() + 1));
+    auto expected = remappedCopy;
+    expected.emplace_back(false, XKB_KEY_Control_L);
+    EXPECT_EQ(strokes(alpha), expected) << describe(readKeyLog(alpha));
+}
+
 TEST_F(InputAgentEndToEndTest, KeysNoRuleNamesArriveUntouchedAndInOrder)
 {
     const auto alpha = session_->startRecorder("Alpha");

@@ -78,8 +78,14 @@ protected:
     // effect.
     static bool windowAgentActs(ChildProcess& application)
     {
-        const auto answer = askClient(application, "windowmenu {\"bundleID\":\"org.example.TextEditor\"}");
+        const auto answer = windowMenu(application);
         return answer != "[]" && answer != "none";
+    }
+    // Its answer: the entries, "[]" when it lists none, "none" when it did
+    // not answer.
+    static std::string windowMenu(ChildProcess& application)
+    {
+        return askClient(application, "windowmenu {\"bundleID\":\"org.example.TextEditor\"}");
     }
 
     void writeSharedFile(const std::string& name, const std::string& content) const
@@ -155,8 +161,9 @@ TEST_F(InputAgentXPCProcessTest, AnswersTheApplicationTakesItsConfigurationAndTe
 
     ASSERT_TRUE(eventually([&] { return windowAgentActs(*application); }));
     EXPECT_EQ(askClient(*application, "killswitch true"), "true");
-    EXPECT_TRUE(window->waitForErrorLine(killSwitchLine(true)));
-    EXPECT_TRUE(eventually([&] { return !windowAgentActs(*application); })) << "the window agent refuses";
+    ASSERT_TRUE(window->waitForErrorLine(killSwitchLine(true)));
+    // Engaged, as the window agent says: it answers, and lists nothing.
+    EXPECT_EQ(windowMenu(*application), "[]") << "the window agent refuses";
     EXPECT_EQ(pauseFile(), "true");
     EXPECT_TRUE(probeHealthUntil(*application, [](const VantrelAgentHealth& probed) {
         return probed.runtimeKillSwitchEngaged == true;
