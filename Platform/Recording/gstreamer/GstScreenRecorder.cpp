@@ -461,9 +461,17 @@ public:
     void stop(std::shared_ptr<Queue> queue, StopHandler done) override
     {
         work_->async([state = state_, queue = std::move(queue), done = std::move(done)] {
-            if (!state->outcome)
-                state->outcome = finish(*state);
-            queue->async([done, outcome = *state->outcome] { done(outcome); });
+            RecordingOutcome outcome;
+            if (state->outcome) {
+                outcome = *state->outcome;
+            } else {
+                outcome = finish(*state);
+                // A later stop answers the same, without the lock, which
+                // the first answer's holder alone lets go of.
+                state->outcome = outcome;
+                state->outcome->fileLock.reset();
+            }
+            queue->async([done, outcome = std::move(outcome)] { done(outcome); });
         });
     }
 
@@ -643,6 +651,10 @@ private:
                     writingError = error.what();
             }
         }
+        // The lock goes on with the answer: a finished file is not let go
+        // before it is saved where the user finds it.
+        if (state.heldFile)
+            outcome.fileLock = state.heldFile->sharedLock();
         state.heldFile.reset();
         if (outcome.framesWritten == 0)
             outcome.failure = RecordingFailure{RecordingFailure::Kind::writeFailed, "No video frames were written"};

@@ -363,9 +363,9 @@ TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
     ASSERT_NO_FATAL_FAILURE(startPlayer());
 
     const auto result = record(app::RecorderAudioMode::system, 3s, "system.mp4");
-    ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result))
+    ASSERT_TRUE(std::holds_alternative<app::FinishedRecording>(result))
         << std::get<app::RecorderError>(result).description();
-    const auto file = std::get<std::filesystem::path>(result);
+    const auto file = std::get<app::FinishedRecording>(result).file;
     const auto facts = discover(file);
     ASSERT_TRUE(facts);
     EXPECT_NE(facts->videoCaps.find("video/x-h264"), std::string::npos) << facts->videoCaps;
@@ -415,12 +415,12 @@ TEST_F(RecordingEndToEndTest, AStopFarBehindTheScreenWaitsForEveryFrameCapturedB
     ::setenv("TERVALIN_TEST_RECORDING_ENCODER_PACE", "150", 1);
     BlinkingWindow window(session->display());
     const auto result = record(app::RecorderAudioMode::off, 4s, "behind.mp4");
-    ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result))
+    ASSERT_TRUE(std::holds_alternative<app::FinishedRecording>(result))
         << std::get<app::RecorderError>(result).description();
     EXPECT_GT(stopToSaved, platform::GstScreenRecorder::stallLimit)
         << "the stop took " << std::chrono::duration<double>(stopToSaved).count() << " s";
     EXPECT_GT(finishingMoves, 0);
-    const auto [lastFrame, frames] = decodedVideo(std::get<std::filesystem::path>(result));
+    const auto [lastFrame, frames] = decodedVideo(std::get<app::FinishedRecording>(result).file);
     EXPECT_GE(lastFrame, 3.0) << frames << " frames";
 }
 
@@ -444,7 +444,8 @@ TEST_F(RecordingEndToEndTest, AStopWhoseEncoderTakesNoFrameGivesUpAfterTheStallL
 // written, so no other copy's sweep takes it for one left behind. The
 // finished file is a plain MPEG-4 file with one index, as players and
 // editors expect, not a fragmented one; both are known to play by their
-// boxes alone.
+// boxes alone. The finished file stays locked while the answer that hands
+// it on is held.
 TEST_F(RecordingEndToEndTest, WhatWasRecordedPlaysWhileRecordingAndTheFinishedFileIsAPlainMp4)
 {
     BlinkingWindow window(session->display());
@@ -453,7 +454,7 @@ TEST_F(RecordingEndToEndTest, WhatWasRecordedPlaysWhileRecordingAndTheFinishedFi
     bool lockedWhileRecording = false;
     int frames = 0;
     Sound sound;
-    const auto result = record(app::RecorderAudioMode::system, 6s, "whole.mp4", [&] {
+    auto result = record(app::RecorderAudioMode::system, 6s, "whole.mp4", [&] {
         lockedWhileRecording = !platform::ExclusiveFileLock::tryToTake(folder / "whole.mp4");
         // However far a busy machine's encoder is behind the screen, the
         // copy is one that holds 2 s of picture and sound.
@@ -471,12 +472,15 @@ TEST_F(RecordingEndToEndTest, WhatWasRecordedPlaysWhileRecordingAndTheFinishedFi
     });
     EXPECT_TRUE(lockedWhileRecording);
     EXPECT_EQ(platform::recordedFileContents(snapshot), platform::RecordedFileContents::playable);
-    ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result))
+    ASSERT_TRUE(std::holds_alternative<app::FinishedRecording>(result))
         << std::get<app::RecorderError>(result).description();
     EXPECT_GT(sound.level, 0.05);
 
-    const auto file = std::get<std::filesystem::path>(result);
-    EXPECT_TRUE(platform::ExclusiveFileLock::tryToTake(file)) << "the finished file is let go";
+    auto& finished = std::get<app::FinishedRecording>(result);
+    const auto file = finished.file;
+    EXPECT_FALSE(platform::ExclusiveFileLock::tryToTake(file)) << "the finished file is locked while it is handed on";
+    finished.lock.reset();
+    EXPECT_TRUE(platform::ExclusiveFileLock::tryToTake(file)) << "the finished file is let go with its answer";
     EXPECT_EQ(platform::recordedFileContents(file), platform::RecordedFileContents::playable);
     const auto boxes = topLevelBoxes(file);
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "moov"), 1) << ::testing::PrintToString(boxes);
@@ -506,9 +510,9 @@ TEST_F(RecordingEndToEndTest, ARecordingWhoseSoundGoesAwayIsPlayableOverItsWhole
         const auto result = record(mode, 4s, std::string(app::rawValue(mode)) + "-unplugged.mp4", [] {
             ASSERT_EQ(run({"pactl", "unload-module", "module-null-sink"}), 0);
         });
-        ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result))
+        ASSERT_TRUE(std::holds_alternative<app::FinishedRecording>(result))
             << std::get<app::RecorderError>(result).description();
-        const auto file = std::get<std::filesystem::path>(result);
+        const auto file = std::get<app::FinishedRecording>(result).file;
         const auto facts = discover(file);
         ASSERT_TRUE(facts) << "the file has an index and plays";
         EXPECT_GE(facts->duration, 3.5);
@@ -578,9 +582,9 @@ TEST_F(RecordingEndToEndTest, TheMicrophoneAndBothSourcesAreRecorded)
     for (auto mode : {app::RecorderAudioMode::microphone, app::RecorderAudioMode::both}) {
         SCOPED_TRACE(std::string(app::rawValue(mode)));
         const auto result = record(mode, 2s, std::string(app::rawValue(mode)) + ".mp4");
-        ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result))
+        ASSERT_TRUE(std::holds_alternative<app::FinishedRecording>(result))
             << std::get<app::RecorderError>(result).description();
-        const auto file = std::get<std::filesystem::path>(result);
+        const auto file = std::get<app::FinishedRecording>(result).file;
         const auto facts = discover(file);
         ASSERT_TRUE(facts);
         EXPECT_NE(facts->audioCaps.find("audio/mpeg"), std::string::npos) << facts->audioCaps;
@@ -592,8 +596,8 @@ TEST_F(RecordingEndToEndTest, ARecordingBecomesALoopingGifOfItsLengthAndACancell
 {
     BlinkingWindow window(session->display());
     const auto result = record(app::RecorderAudioMode::off, 3s, "silent.mp4");
-    ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result));
-    const auto file = std::get<std::filesystem::path>(result);
+    ASSERT_TRUE(std::holds_alternative<app::FinishedRecording>(result));
+    const auto file = std::get<app::FinishedRecording>(result).file;
     const auto facts = discover(file);
     ASSERT_TRUE(facts);
     EXPECT_TRUE(facts->audioCaps.empty());
