@@ -241,6 +241,7 @@ protected:
     {
         ::unsetenv("PULSE_SERVER");
         ::unsetenv("TERVALIN_TEST_RECORDING_ENCODER_PACE");
+        ::unsetenv("TERVALIN_TEST_RECORDING_STOP_THREADS");
     }
 
     static int run(std::vector<std::string> arguments)
@@ -438,6 +439,32 @@ TEST_F(RecordingEndToEndTest, AStopWhoseEncoderTakesNoFrameGivesUpAfterTheStallL
     EXPECT_EQ(finishingMoves, 0);
 }
 
+// A stop whose threads cannot all be started (a system out of them; here a
+// test build's refusal of the second) fails with the reason, and what was
+// recorded stays where it was written, the lock on it let go: a file of
+// fragments that plays up to the last one, which the next start offers as
+// it offers what a kill left.
+TEST_F(RecordingEndToEndTest, AStopRefusedAThreadFailsWithTheReasonAndKeepsWhatWasRecorded)
+{
+    ASSERT_NO_FATAL_FAILURE(startPlayer());
+    ::setenv("TERVALIN_TEST_RECORDING_STOP_THREADS", "1", 1);
+    const auto file = folder / "refused.mp4";
+    const auto result = record(app::RecorderAudioMode::system, 2s, "refused.mp4", [&] {
+        EXPECT_TRUE(eventually(
+            [&] { return platform::recordedFileContents(file) == platform::RecordedFileContents::playable; }, 60s));
+    });
+    ASSERT_TRUE(std::holds_alternative<app::RecorderError>(result));
+    const auto& error = std::get<app::RecorderError>(result);
+    EXPECT_TRUE(error.description().starts_with("The recording could not be stopped: ")) << error.description();
+    EXPECT_EQ(error.unfinishedFile, file);
+    // Let go with the last copy of the stop's answer, which its queue may
+    // still hold for a moment.
+    EXPECT_TRUE(eventually([&] { return platform::ExclusiveFileLock::tryToTake(file).has_value(); }))
+        << "the kept file is let go";
+    EXPECT_EQ(platform::recordedFileContents(file), platform::RecordedFileContents::playable);
+    EXPECT_GT(decodedVideo(file).second, 0);
+}
+
 // What a recording holds while it is made is what a crash or a kill -9
 // would leave: its picture and sound play up to what the encoder had done,
 // about a second before on an idle machine. The file is locked while it is
@@ -480,7 +507,10 @@ TEST_F(RecordingEndToEndTest, WhatWasRecordedPlaysWhileRecordingAndTheFinishedFi
     const auto file = finished.file;
     EXPECT_FALSE(platform::ExclusiveFileLock::tryToTake(file)) << "the finished file is locked while it is handed on";
     finished.lock.reset();
-    EXPECT_TRUE(platform::ExclusiveFileLock::tryToTake(file)) << "the finished file is let go with its answer";
+    // Let go with the last copy of the stop's answer, which its queue may
+    // still hold for a moment.
+    EXPECT_TRUE(eventually([&] { return platform::ExclusiveFileLock::tryToTake(file).has_value(); }))
+        << "the finished file is let go with its answer";
     EXPECT_EQ(platform::recordedFileContents(file), platform::RecordedFileContents::playable);
     const auto boxes = topLevelBoxes(file);
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "moov"), 1) << ::testing::PrintToString(boxes);
