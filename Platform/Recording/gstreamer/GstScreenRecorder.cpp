@@ -652,8 +652,8 @@ private:
             // stays where it is, fragments that play up to the last one,
             // which the next start offers as it offers what a kill left.
             stopFailure = error.what();
-            recorderLogger().error("The recording could not be stopped: " + *stopFailure + "; what was written is kept: "
-                                   + state.output.string());
+            recorderLogger().error("The recording could not be stopped: " + *stopFailure
+                                   + "; what was written is kept: " + state.output.string());
             std::lock_guard lock(state.mutex);
             tally(state, stoppedAt, outcome);
         }

@@ -267,7 +267,8 @@ TEST_F(RecordingSaverTest, AnotherCopysSweepLeavesARecordingAloneUntilItIsSavedO
         ASSERT_TRUE(offeredWhileSaving);
         EXPECT_EQ(*offeredWhileSaving, std::vector<std::filesystem::path>{});
         EXPECT_EQ(std::filesystem::exists(temporary), !c.saved);
-        EXPECT_EQ(toastLog.messages.back().starts_with("Couldn't save recording"), !c.saved) << toastLog.messages.back();
+        EXPECT_EQ(toastLog.messages.back().starts_with("Couldn't save recording"), !c.saved)
+            << toastLog.messages.back();
         EXPECT_EQ(sweepUnfinishedRecordings(files, scheduler.now()),
                   c.saved ? std::vector<std::filesystem::path>{} : std::vector<std::filesystem::path>{temporary});
     }
