@@ -304,6 +304,20 @@ protected:
         return pixels;
     }
 
+    // When an editor's messages came and went, in milliseconds of its
+    // clock, in order.
+    std::vector<long long> messageTimes(int editor) const
+    {
+        std::vector<long long> times;
+        for (const std::string& line : lines()) {
+            int index = 0;
+            long long at = 0;
+            if (std::sscanf(line.c_str(), "message-at %d %lld", &index, &at) == 2 && index == editor)
+                times.push_back(at);
+        }
+        return times;
+    }
+
     bool hasLine(const std::string& wanted) const
     {
         const auto all = lines();
@@ -549,11 +563,14 @@ TEST_F(EditorEndToEnd, ControlVPastesTheClipboardPictureOrSaysThereIsNone)
         return std::any_of(now.begin(), now.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
     };
 
-    const auto pressed = std::chrono::steady_clock::now();
     session->input().chord({XKB_KEY_Control_L}, XKB_KEY_v);
     ASSERT_TRUE(eventually([&] { return hasLine("message 0 No image on the clipboard"); })) << events();
     ASSERT_TRUE(eventually([&] { return hasLine("message 0 -"); }, std::chrono::seconds(10))) << events();
-    EXPECT_GE(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(2200));
+    // Shown that long by the editor's own clock, whenever the harness
+    // wrote it down.
+    const auto shownFor = messageTimes(0);
+    ASSERT_EQ(shownFor.size(), 2u) << events();
+    EXPECT_GE(shownFor[1] - shownFor[0], 2200) << events();
     EXPECT_FALSE(hasLine("picture 0"));
 
     platform::CapturedImage square{100, 100, std::vector<std::uint32_t>(100 * 100, 0xff2080c0u)};
