@@ -422,9 +422,12 @@ TEST_F(SnipEndToEndTest, AClickedWindowIsCapturedAtItsFrameSizeAndOurOwnWindowsA
     ASSERT_FALSE(unlit.empty());
     hover(onXterm);
     EXPECT_TRUE(eventually([&] { return outlined(*frame, unlit); })) << "the xterm under the pointer is outlined";
-    // Over our own window the picker looks as over the bare desktop.
+    // Over our own window the picker looks as over the bare desktop: it has
+    // taken the move once the xterm's outline is gone, and outlines what
+    // lies under the pointer in the same drawing.
     hover(onOurs);
-    EXPECT_TRUE(eventually([&] { return screen() == unlit; })) << "our own window is highlighted";
+    EXPECT_TRUE(eventually([&] { return !outlined(*frame, unlit); })) << "the outline follows the pointer";
+    EXPECT_EQ(screen(), unlit) << "our own window is highlighted";
     // A click there does nothing; the one on the xterm captures it.
     click(onOurs);
     click(onXterm);
