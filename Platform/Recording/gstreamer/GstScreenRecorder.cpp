@@ -408,11 +408,11 @@ public:
         }
         g_value_unset(&item);
         gst_iterator_free(sources);
-        threads_.reserve(afterSources.size());
         for (std::size_t index = 0; index < afterSources.size(); ++index) {
             GstPad* pad = afterSources[index];
             gst_object_ref(pipeline);
             try {
+                threads_.reserve(afterSources.size());
                 gst::refuseStopThreadWhereTestsAsk(threads_.size());
                 threads_.emplace_back([pad, pipeline] {
                     gst_pad_send_event(pad, gst_event_new_eos());
