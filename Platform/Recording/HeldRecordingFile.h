@@ -42,6 +42,11 @@ public:
     void keepSynced(Scheduler& scheduler, std::shared_ptr<Queue> queue);
     // Syncs the data now, on the caller's thread; throws FileError.
     void sync() const;
+    // The lock itself, shared: the file stays locked while the holder or
+    // any copy of this lives. A finished recording's is handed on with the
+    // file (the syncing ends with the holder), so that the file stays locked
+    // until it is saved where the user finds it.
+    std::shared_ptr<const void> sharedLock() const { return lock_; }
 
 private:
     static ExclusiveFileLock lockFileAt(const std::filesystem::path& path);

@@ -66,6 +66,12 @@ struct RecordingOutcome {
     long framesDropped = 0;
     // Seconds from the first frame to the stop.
     double duration = 0;
+    // The lock on the file (or the unfinished one) that the recording held
+    // while it was made, handed on rather than let go: as long as any copy
+    // of it lives, no other copy's start-up sweep takes the file for one
+    // left behind. Whoever saves the file keeps it until the file is where
+    // the user finds it. Only the first stop's answer carries it.
+    std::shared_ptr<const void> fileLock;
 };
 
 // One recording of the screen into one MPEG-4 file, used once: start, then
@@ -74,10 +80,11 @@ struct RecordingOutcome {
 // cut short once it is put back, see RecordingRestore.h), and after a power
 // cut what was recorded up to a few seconds before; a finished file is a
 // plain MP4,
-// on the disk when the stop answers. From the moment the file is made until the stop has finished it, the
+// on the disk when the stop answers. From the moment the file is made the
 // recording holds it locked (HeldRecordingFile), so another copy's start-up
-// sweep leaves it alone. Answers come on the queue the caller names; every
-// member may be called from any thread and none waits for the encoder.
+// sweep leaves it alone, and the stop hands the lock on with its answer
+// (RecordingOutcome::fileLock). Answers come on the queue the caller names;
+// every member may be called from any thread and none waits for the encoder.
 class ScreenRecording {
 public:
     using StartHandler = std::function<void(const std::optional<RecordingFailure>&)>;

@@ -8,6 +8,7 @@
 #include "Platform/Recording/gstreamer/FinishingCut.h"
 #include "Platform/Recording/gstreamer/GstPipelineParts.h"
 #include "Platform/Recording/gstreamer/RecordingMuxer.h"
+#include "Platform/Recording/gstreamer/StopThreadRefusal.h"
 #include "Platform/Recording/gstreamer/XlibDisplayLoss.h"
 
 #include <gst/gst.h>
@@ -354,55 +355,94 @@ GstPadProbeReturn endInsteadOfPassing(GstPad*, GstPadProbeInfo* info, gpointer)
     return GST_PAD_PROBE_HANDLED;
 }
 
-// Ends every stream of the pipeline at its source: nothing captured from now
-// on goes on, and the part after each source gets the end at once, from a
-// thread of its own, which the caller joins once the pipeline is down. A
-// source whose frames wait for room ahead of a busy encoder (seconds of them
-// on a busy machine) holds that part until the encoder has made the room:
-// meanwhile the stop watches the encoder move on, and the other streams end
-// at the stop all the same. Sent through the pipeline, the end would wait
-// there holding the pipeline's state, and a pipeline whose encoder stopped
-// could never be taken down.
-std::vector<std::thread> endEveryStream(GstElement* pipeline)
-{
-    std::vector<GstPad*> afterSources;
-    GstIterator* sources = gst_bin_iterate_sources(GST_BIN(pipeline));
-    GValue item = G_VALUE_INIT;
-    for (bool more = true; more;) {
-        switch (gst_iterator_next(sources, &item)) {
-        case GST_ITERATOR_OK:
-            if (GstPad* out = gst_element_get_static_pad(GST_ELEMENT(g_value_get_object(&item)), "src")) {
-                gst_pad_add_probe(out,
-                                  static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER
-                                                               | GST_PAD_PROBE_TYPE_BUFFER_LIST),
-                                  endInsteadOfPassing, nullptr, nullptr);
-                if (GstPad* next = gst_pad_get_peer(out))
-                    afterSources.push_back(next);
-                gst_object_unref(out);
+// The threads of a stop that pass each stream's end on, joined however the
+// stop ends, and only once the pipeline is down: taking it down lets go of
+// an end still waiting for room ahead of an encoder that stopped. A thread
+// left unjoined would end the program in the middle of the stop.
+class StreamEnds {
+public:
+    explicit StreamEnds(RecordingState& state) : state_(state) {}
+    StreamEnds(const StreamEnds&) = delete;
+    StreamEnds& operator=(const StreamEnds&) = delete;
+    ~StreamEnds() { takeDown(); }
+
+    // Ends every stream of the pipeline at its source: nothing captured from
+    // now on goes on, and the part after each source gets the end at once,
+    // from a thread of its own. A source whose frames wait for room ahead of
+    // a busy encoder (seconds of them on a busy machine) holds that part
+    // until the encoder has made the room: meanwhile the stop watches the
+    // encoder move on, and the other streams end at the stop all the same.
+    // Sent through the pipeline, the end would wait there holding the
+    // pipeline's state, and a pipeline whose encoder stopped could never be
+    // taken down. Throws std::system_error when a thread cannot be started;
+    // those that were are joined all the same.
+    void endEveryStream()
+    {
+        GstElement* pipeline = state_.pipeline;
+        std::vector<GstPad*> afterSources;
+        GstIterator* sources = gst_bin_iterate_sources(GST_BIN(pipeline));
+        GValue item = G_VALUE_INIT;
+        for (bool more = true; more;) {
+            switch (gst_iterator_next(sources, &item)) {
+            case GST_ITERATOR_OK:
+                if (GstPad* out = gst_element_get_static_pad(GST_ELEMENT(g_value_get_object(&item)), "src")) {
+                    gst_pad_add_probe(out,
+                                      static_cast<GstPadProbeType>(GST_PAD_PROBE_TYPE_BUFFER
+                                                                   | GST_PAD_PROBE_TYPE_BUFFER_LIST),
+                                      endInsteadOfPassing, nullptr, nullptr);
+                    if (GstPad* next = gst_pad_get_peer(out))
+                        afterSources.push_back(next);
+                    gst_object_unref(out);
+                }
+                g_value_reset(&item);
+                break;
+            case GST_ITERATOR_RESYNC:
+                for (GstPad* pad : std::exchange(afterSources, {}))
+                    gst_object_unref(pad);
+                gst_iterator_resync(sources);
+                break;
+            default:
+                more = false;
+                break;
             }
-            g_value_reset(&item);
-            break;
-        case GST_ITERATOR_RESYNC:
-            for (GstPad* pad : std::exchange(afterSources, {}))
-                gst_object_unref(pad);
-            gst_iterator_resync(sources);
-            break;
-        default:
-            more = false;
-            break;
+        }
+        g_value_unset(&item);
+        gst_iterator_free(sources);
+        for (std::size_t index = 0; index < afterSources.size(); ++index) {
+            GstPad* pad = afterSources[index];
+            gst_object_ref(pipeline);
+            try {
+                threads_.reserve(afterSources.size());
+                gst::refuseStopThreadWhereTestsAsk(threads_.size());
+                threads_.emplace_back([pad, pipeline] {
+                    gst_pad_send_event(pad, gst_event_new_eos());
+                    gst_object_unref(pad);
+                    gst_object_unref(pipeline);
+                });
+            } catch (...) {
+                // The thread never ran: what it was to let go of is let go
+                // here, with the pads no thread took.
+                gst_object_unref(pipeline);
+                for (std::size_t left = index; left < afterSources.size(); ++left)
+                    gst_object_unref(afterSources[left]);
+                throw;
+            }
         }
     }
-    g_value_unset(&item);
-    gst_iterator_free(sources);
-    std::vector<std::thread> ending;
-    for (GstPad* pad : afterSources)
-        ending.emplace_back([pad, held = GST_ELEMENT(gst_object_ref(pipeline))] {
-            gst_pad_send_event(pad, gst_event_new_eos());
-            gst_object_unref(pad);
-            gst_object_unref(held);
-        });
-    return ending;
-}
+
+    // Takes the pipeline down and joins every thread; once is enough.
+    void takeDown()
+    {
+        state_.release();
+        for (std::thread& thread : threads_)
+            thread.join();
+        threads_.clear();
+    }
+
+private:
+    RecordingState& state_;
+    std::vector<std::thread> threads_;
+};
 
 class GstRecording final : public ScreenRecording {
 public:
@@ -461,9 +501,17 @@ public:
     void stop(std::shared_ptr<Queue> queue, StopHandler done) override
     {
         work_->async([state = state_, queue = std::move(queue), done = std::move(done)] {
-            if (!state->outcome)
-                state->outcome = finish(*state);
-            queue->async([done, outcome = *state->outcome] { done(outcome); });
+            RecordingOutcome outcome;
+            if (state->outcome) {
+                outcome = *state->outcome;
+            } else {
+                outcome = finish(*state);
+                // A later stop answers the same, without the lock, which
+                // the first answer's holder alone lets go of.
+                state->outcome = outcome;
+                state->outcome->fileLock.reset();
+            }
+            queue->async([done, outcome = std::move(outcome)] { done(outcome); });
         });
     }
 
@@ -579,6 +627,12 @@ private:
         }
     }
 
+    // What the stop's wait for the muxer's end came to.
+    struct Finishing {
+        bool finished = false;
+        std::optional<std::string> writingError;
+    };
+
     static RecordingOutcome finish(RecordingState& state)
     {
         RecordingOutcome outcome;
@@ -586,7 +640,66 @@ private:
             outcome.failure = RecordingFailure{RecordingFailure::Kind::cannotConfigure, "not started"};
             return outcome;
         }
+        recorderLogger().notice("The recording stops: " + state.output.string());
         const auto stoppedAt = Clock::now();
+        Finishing finishing;
+        std::optional<std::string> stopFailure;
+        try {
+            finishing = endStreamsAndWait(state, stoppedAt, outcome);
+        } catch (const std::exception& error) {
+            // The pipeline is down and the stop's threads are joined (their
+            // StreamEnds saw to it on the way out). What the muxer wrote
+            // stays where it is, fragments that play up to the last one,
+            // which the next start offers as it offers what a kill left.
+            stopFailure = error.what();
+            recorderLogger().error("The recording could not be stopped: " + *stopFailure
+                                   + "; what was written is kept: " + state.output.string());
+            std::lock_guard lock(state.mutex);
+            tally(state, stoppedAt, outcome);
+        }
+        // What the muxer wrote last (the finished file's index) is on the
+        // disk before the file is handed on; a disk that refuses it now has
+        // not got the recording.
+        if (state.heldFile) {
+            try {
+                state.heldFile->sync();
+            } catch (const FileError& error) {
+                if (!finishing.writingError)
+                    finishing.writingError = error.what();
+            }
+        }
+        // The lock goes on with the answer: a finished file is not let go
+        // before it is saved where the user finds it.
+        if (state.heldFile)
+            outcome.fileLock = state.heldFile->sharedLock();
+        state.heldFile.reset();
+        if (stopFailure) {
+            outcome.failure = RecordingFailure{RecordingFailure::Kind::writeFailed,
+                                               "The recording could not be stopped: " + *stopFailure};
+            outcome.unfinishedFile = state.output;
+        } else if (outcome.framesWritten == 0) {
+            outcome.failure = RecordingFailure{RecordingFailure::Kind::writeFailed, "No video frames were written"};
+        } else if (finishing.writingError) {
+            outcome.failure = RecordingFailure{RecordingFailure::Kind::writeFailed,
+                                               "The recording could not be written: " + *finishing.writingError};
+            outcome.unfinishedFile = state.output;
+        } else if (!finishing.finished) {
+            outcome.failure = RecordingFailure{RecordingFailure::Kind::writeFailed, "Video encoding failed"};
+            // Its fragments play up to the last one written.
+            outcome.unfinishedFile = state.output;
+        } else {
+            outcome.file = state.output;
+        }
+        return outcome;
+    }
+
+    // Ends every stream and waits for the muxer's end while the encoder
+    // moves on, and tallies the recording as the wait ends (taking the
+    // pipeline down may let a frame held ahead of the encoder through). The
+    // pipeline is down and the threads joined on return, and so they are
+    // when this throws.
+    static Finishing endStreamsAndWait(RecordingState& state, Clock::time_point stoppedAt, RecordingOutcome& outcome)
+    {
         long encoded = 0;
         {
             std::lock_guard lock(state.mutex);
@@ -597,9 +710,10 @@ private:
         // branch, the others end now, and the muxer writes its index once
         // every branch has ended. Only a muxer or file that failed cannot
         // finish; what they wrote stays where it is.
-        std::vector<std::thread> ending = endEveryStream(state.pipeline);
-        bool finished = false;
-        std::optional<std::string> writingError;
+        StreamEnds ends(state);
+        ends.endEveryStream();
+        Finishing finishing;
+        bool gaveUp = false;
         {
             std::unique_lock lock(state.mutex);
             const auto ended = [&] { return state.endOfStream || state.writingError.has_value(); };
@@ -613,52 +727,38 @@ private:
                     if (state.finishingMoved)
                         state.finishingMoved();
                 } else if (now >= movedAt + stall) {
+                    gaveUp = true;
                     break;
                 }
             }
-            finished = state.endOfStream && !state.writingError;
-            writingError = state.writingError;
-            if (state.firstFrame) {
-                outcome.duration = std::chrono::duration<double>(stoppedAt - *state.firstFrame).count();
-                // Frames due from the first one to the stop; one is allowed
-                // for the frame that was on its way when the stop came.
-                const long due = static_cast<long>(std::floor(outcome.duration * state.framesPerSecond)) + 1;
-                outcome.framesDropped = std::max(0L, due - state.framesCaptured - 1);
-            }
-            outcome.framesWritten = state.framesEncoded;
+            finishing.finished = state.endOfStream && !state.writingError;
+            finishing.writingError = state.writingError;
+            tally(state, stoppedAt, outcome);
         }
+        if (gaveUp)
+            recorderLogger().error("The encoder took no frame for "
+                                   + std::to_string(std::chrono::duration_cast<std::chrono::seconds>(
+                                                        GstScreenRecorder::stallLimit)
+                                                        .count())
+                                   + " s, so the recording's stop gives up: " + state.output.string());
         // Taking the pipeline down lets go of an end still waiting for room
         // ahead of an encoder that stopped.
-        state.release();
-        for (std::thread& end : ending)
-            end.join();
-        // What the muxer wrote last (the finished file's index) is on the
-        // disk before the file is handed on; a disk that refuses it now has
-        // not got the recording.
-        if (state.heldFile) {
-            try {
-                state.heldFile->sync();
-            } catch (const FileError& error) {
-                if (!writingError)
-                    writingError = error.what();
-            }
+        ends.takeDown();
+        return finishing;
+    }
+
+    // The recorded time and frames, as far as the stop got; under the
+    // state's lock.
+    static void tally(const RecordingState& state, Clock::time_point stoppedAt, RecordingOutcome& outcome)
+    {
+        if (state.firstFrame) {
+            outcome.duration = std::chrono::duration<double>(stoppedAt - *state.firstFrame).count();
+            // Frames due from the first one to the stop; one is allowed
+            // for the frame that was on its way when the stop came.
+            const long due = static_cast<long>(std::floor(outcome.duration * state.framesPerSecond)) + 1;
+            outcome.framesDropped = std::max(0L, due - state.framesCaptured - 1);
         }
-        state.heldFile.reset();
-        if (outcome.framesWritten == 0)
-            outcome.failure = RecordingFailure{RecordingFailure::Kind::writeFailed, "No video frames were written"};
-        else if (writingError) {
-            outcome.failure = RecordingFailure{RecordingFailure::Kind::writeFailed,
-                                               "The recording could not be written: " + *writingError};
-            outcome.unfinishedFile = state.output;
-        }
-        else if (!finished) {
-            outcome.failure = RecordingFailure{RecordingFailure::Kind::writeFailed, "Video encoding failed"};
-            // Its fragments play up to the last one written.
-            outcome.unfinishedFile = state.output;
-        }
-        else
-            outcome.file = state.output;
-        return outcome;
+        outcome.framesWritten = state.framesEncoded;
     }
 
     std::shared_ptr<Queue> work_;

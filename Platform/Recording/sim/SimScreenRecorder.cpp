@@ -48,7 +48,7 @@ public:
     }
 
     // As GStreamer's, the file is locked from the moment it is made until
-    // it is finished.
+    // the stop hands the lock on.
     void hold(const std::filesystem::path& output)
     {
         if (held_ && held_->path() == output)
@@ -96,10 +96,20 @@ public:
             std::lock_guard lock(owner_.mutex_);
             ++owner_.stops_;
         }
-        if (!outcome_)
-            outcome_ = finish();
+        RecordingOutcome outcome;
+        if (outcome_) {
+            outcome = *outcome_;
+        } else {
+            outcome = finish();
+            // As GStreamer's, the stop hands the file's lock on with its
+            // first answer.
+            if (held_)
+                outcome.fileLock = held_->sharedLock();
+            outcome_ = outcome;
+            outcome_->fileLock.reset();
+        }
         held_.reset();
-        queue->async([done = std::move(done), outcome = *outcome_] { done(outcome); });
+        queue->async([done = std::move(done), outcome = std::move(outcome)] { done(outcome); });
     }
 
 private:

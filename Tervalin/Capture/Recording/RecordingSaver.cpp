@@ -49,7 +49,7 @@ void RecordingSaver::finishRecording(std::shared_ptr<ScreenRecordingEngine> engi
         }
         if (*job.cancelled)
             return done();
-        saveRecording(std::get<std::filesystem::path>(result), job,
+        saveRecording(std::get<FinishedRecording>(std::move(result)), job,
                       [done](const std::optional<std::filesystem::path>&) { done(); });
     });
 }
@@ -61,14 +61,16 @@ void RecordingSaver::finishForQuit()
         *cancelled = true;
 }
 
-void RecordingSaver::saveMP4(const std::filesystem::path& file, const Job& job, const std::string& baseName,
+void RecordingSaver::saveMP4(FinishedRecording recording, const Job& job, const std::string& baseName,
                              std::function<void(std::optional<std::filesystem::path>)> done)
 {
     // A rename is instant, but into a folder on another file system (a
     // USB stick, a network share) the recording is copied, which takes
     // as long as it is large: off the main queue, like the GIF export.
     auto mainQueue = services_.scheduler.mainQueue();
-    services_.exportQueue->async([this, file, job, baseName, mainQueue, done = std::move(done)] {
+    services_.exportQueue->async([this, recording = std::move(recording), job, baseName, mainQueue,
+                                  done = std::move(done)]() mutable {
+        const std::filesystem::path file = recording.file;
         std::filesystem::path destination;
         std::optional<std::string> failure;
         try {
@@ -77,6 +79,9 @@ void RecordingSaver::saveMP4(const std::filesystem::path& file, const Job& job, 
         } catch (const platform::FileError& error) {
             failure = error.code().message();
         }
+        // Saved, or kept where it was: another copy's sweep may offer what
+        // is left in the cache folder from now on, and nothing before.
+        recording.lock.reset();
         mainQueue->async([this, file, job, destination, failure, done] {
             if (failure) {
                 keptOriginal(job, *failure, file);
@@ -88,31 +93,34 @@ void RecordingSaver::saveMP4(const std::filesystem::path& file, const Job& job, 
     });
 }
 
-void RecordingSaver::saveRecording(const std::filesystem::path& file, Job job,
+void RecordingSaver::saveRecording(FinishedRecording recording, Job job,
                                    std::function<void(std::optional<std::filesystem::path>)> done)
 {
     const std::string base = recordingBaseName(services_.scheduler.now());
     if (job.videoFormat == VideoFormat::mp4)
-        return saveMP4(file, job, base, std::move(done));
+        return saveMP4(std::move(recording), job, base, std::move(done));
     if (quitting_) {
         recordingLogger().notice("Tervalin is quitting: the recording is saved as an MP4 instead of a GIF");
-        return saveMP4(file, job, base, std::move(done));
+        return saveMP4(std::move(recording), job, base, std::move(done));
     }
 
     toast(job, "Building GIF\u2026", buildingSymbol);
     // The name is taken when the GIF is made, off the main queue.
-    GifExportRequest request{file, job.folder / (base + ".gif"), framesPerSecond(job.gifQuality),
+    GifExportRequest request{recording.file, job.folder / (base + ".gif"), framesPerSecond(job.gifQuality),
                              maxPixelSize(job.gifQuality)};
     auto mainQueue = services_.scheduler.mainQueue();
     exports_.push_back(job.cancelled);
-    services_.exportQueue->async([this, request, job, base, mainQueue, done = std::move(done)] {
+    // The recording stays locked while its GIF is made, until it is saved
+    // or kept.
+    services_.exportQueue->async([this, request, lock = recording.lock, job, base, mainQueue,
+                                  done = std::move(done)] {
         auto gif = exportGIF(request, services_.decoder, *job.cancelled, mainQueue,
                              [this, job](double fraction) { showGIFProgress(job, fraction); });
-        mainQueue->async([this, request, job, base, gif, done] {
+        mainQueue->async([this, request, lock, job, base, gif, done] {
             std::erase(exports_, job.cancelled);
             if (!gif && quitting_) {
                 recordingLogger().notice("Tervalin is quitting: the GIF export stopped, the recording is saved as an MP4");
-                return saveMP4(request.source, job, base, done);
+                return saveMP4(FinishedRecording{request.source, lock}, job, base, done);
             }
             if (!gif) {
                 keptOriginal(job, "GIF export failed or exceeded its export budget", request.source);

@@ -64,8 +64,9 @@ public:
     // the save: a new recording may start from then on.
     void finishRecording(std::shared_ptr<ScreenRecordingEngine> engine, Job job, std::function<void()> done,
                          std::function<void()> stopped = {});
-    // Saves a finished temporary file; `done` with the saved file, if any.
-    void saveRecording(const std::filesystem::path& file, Job job,
+    // Saves a finished recording; `done` with the saved file, if any. The
+    // recording's lock is held until then.
+    void saveRecording(FinishedRecording recording, Job job,
                        std::function<void(std::optional<std::filesystem::path>)> done);
     // "Building GIF… 42%" while the recording is current.
     void showGIFProgress(const Job& job, double fraction);
@@ -79,7 +80,7 @@ private:
     void keptOriginal(const Job& job, const std::string& description, const std::filesystem::path& file);
     void saved(const Job& job, const std::string& message, const std::filesystem::path& file);
 
-    void saveMP4(const std::filesystem::path& file, const Job& job, const std::string& baseName,
+    void saveMP4(FinishedRecording recording, const Job& job, const std::string& baseName,
                  std::function<void(std::optional<std::filesystem::path>)> done);
 
     Services services_;

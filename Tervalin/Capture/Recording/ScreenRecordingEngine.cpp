@@ -96,7 +96,7 @@ void ScreenRecordingEngine::stop(std::function<void(Result)> done)
         else
             recordingLogger().notice(line);
         if (outcome.file)
-            return done(Result{*outcome.file});
+            return done(Result{FinishedRecording{*outcome.file, outcome.fileLock}});
         RecorderError error =
             outcome.failure ? recorderError(*outcome.failure) : RecorderError::writeFailed("Video encoding failed");
         error.unfinishedFile = outcome.unfinishedFile;

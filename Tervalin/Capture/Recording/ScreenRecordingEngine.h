@@ -27,12 +27,21 @@ struct RecorderError {
     bool operator==(const RecorderError&) const = default;
 };
 
+// A finished recording in the cache folder, with the lock its recording held
+// on it: while any copy of `lock` lives, no other copy's start-up sweep
+// takes the file for one left behind. Keep it until the file is saved where
+// the user finds it.
+struct FinishedRecording {
+    std::filesystem::path file;
+    std::shared_ptr<const void> lock;
+};
+
 // One recording of the screen into `outputURL`, over the platform's
 // recorder: start, then stop once. Its answers and `onUnexpectedStop` come
 // on the main queue.
 class ScreenRecordingEngine {
 public:
-    using Result = std::variant<std::filesystem::path, RecorderError>;
+    using Result = std::variant<FinishedRecording, RecorderError>;
 
     ScreenRecordingEngine(std::filesystem::path outputURL, platform::ScreenRecorder& recorder,
                           std::shared_ptr<platform::Queue> mainQueue);

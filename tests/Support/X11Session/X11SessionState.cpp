@@ -296,23 +296,4 @@ std::vector<std::uint32_t> X11SessionState::screenPixels(const X11Rect& area) co
     return pixels;
 }
 
-std::vector<std::uint32_t> X11SessionState::settledScreenPixels(const X11Rect& area, std::chrono::milliseconds quiet,
-                                                                std::chrono::milliseconds limit) const
-{
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    auto shown = screenPixels(area);
-    auto since = std::chrono::steady_clock::now();
-    while (std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        auto now = screenPixels(area);
-        if (now != shown) {
-            shown = std::move(now);
-            since = std::chrono::steady_clock::now();
-        } else if (!shown.empty() && std::chrono::steady_clock::now() - since >= quiet) {
-            return shown;
-        }
-    }
-    return {};
-}
-
 } // namespace tervalin::testing

@@ -102,13 +102,6 @@ public:
     // the root window in bands of modest size; empty where the area does
     // not lie on the screen.
     std::vector<std::uint32_t> screenPixels(const X11Rect& area) const;
-    // What `area` shows once it has stopped changing for `quiet`: after a
-    // window over it goes away, the clients and the window manager repaint
-    // what it uncovered in their own time, which on a busy machine may
-    // begin a good while later. Empty when it never settles within `limit`.
-    std::vector<std::uint32_t> settledScreenPixels(const X11Rect& area,
-                                                   std::chrono::milliseconds quiet = std::chrono::seconds(1),
-                                                   std::chrono::milliseconds limit = std::chrono::seconds(30)) const;
 
 private:
     void spaceProbe() const;

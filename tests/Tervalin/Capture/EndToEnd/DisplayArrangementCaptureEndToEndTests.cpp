@@ -13,7 +13,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <sstream>
+#include <utility>
 
 namespace tervalin::testing {
 namespace {
@@ -63,6 +66,33 @@ protected:
         }
     }
 
+    // Each client shows its colour over the lower half of its window, below
+    // its menu bar and inside the frame of the other, which the two windows'
+    // edges may share, as it paints itself. Once they do, what a capture's
+    // overlay and bar covered is repainted and the screen stays as it is:
+    // the desktop and the window manager's frames the X server repaints by
+    // itself as soon as what covered them goes, and each client repaints
+    // all it had covered at once.
+    bool clientsShowTheirColours() const
+    {
+        constexpr int inset = 10;
+        for (const auto& [name, colour] : clientColours) {
+            const auto window = session_->state().findClient(name);
+            const auto area = window ? session_->state().geometry(*window) : std::nullopt;
+            if (!area)
+                return false;
+            const X11Rect lowerHalf{area->x + inset, area->y + area->height / 2, area->width - 2 * inset,
+                                    area->height / 2 - inset};
+            const auto pixels = session_->state().screenPixels(lowerHalf);
+            if (pixels.empty()
+                || std::ranges::any_of(pixels, [wanted = colour](std::uint32_t pixel) { return pixel != wanted; }))
+                return false;
+        }
+        return true;
+    }
+
+    static constexpr std::pair<const char*, std::uint32_t> clientColours[] = {{"Red", 0xCC2233}, {"Green", 0x22AA44}};
+
     // Where the action bar's corner was put the last time.
     std::pair<int, int> lastBar() const
     {
@@ -96,9 +126,11 @@ TEST_P(DisplayArrangementCaptureEndToEndTest, ARegionAcrossTheBoundaryAndEachFul
     ASSERT_TRUE(snip_->start({"--folder", snip_->shots().string()}, GetParam().environment())) << session_->logs();
     auto& input = session_->input();
 
-    // Half on each monitor, half red and half green.
+    // Half on each monitor, half red and half green, as the clients have
+    // painted it.
     const X11Rect region{boundary() - 100, commonTop(), 200, 80};
-    const auto before = session_->state().settledScreenPixels(region);
+    ASSERT_TRUE(eventually([&] { return clientsShowTheirColours(); })) << session_->logs();
+    const auto before = session_->state().screenPixels(region);
     ASSERT_EQ(before.size(), 200u * 80u);
     ASSERT_TRUE(snip_->capture("region")) << session_->logs();
     input.movePointer(region.x, region.y);
@@ -124,8 +156,9 @@ TEST_P(DisplayArrangementCaptureEndToEndTest, ARegionAcrossTheBoundaryAndEachFul
         input.movePointer(monitor.x + monitor.width - 20, monitor.y + monitor.height - 20);
         input.sync();
         // The bar just cancelled uncovered what the clients repaint.
-        const auto screen = session_->state().settledScreenPixels(monitor);
-        ASSERT_FALSE(screen.empty()) << "the screen never settled";
+        ASSERT_TRUE(eventually([&] { return clientsShowTheirColours(); })) << session_->logs();
+        const auto screen = session_->state().screenPixels(monitor);
+        ASSERT_FALSE(screen.empty());
         ASSERT_TRUE(snip_->capture("full")) << session_->logs();
         const auto whole = snip_->savedShot(++shots);
         ASSERT_TRUE(whole) << session_->logs();

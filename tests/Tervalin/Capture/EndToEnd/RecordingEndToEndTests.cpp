@@ -27,6 +27,8 @@
 #include <fstream>
 #include <functional>
 #include <future>
+#include <iterator>
+#include <map>
 #include <set>
 #include <string>
 #include <thread>
@@ -86,35 +88,112 @@ std::optional<MediaFacts> discover(const std::filesystem::path& file)
     return facts;
 }
 
-// The names of the boxes at the top of an MPEG-4 file, in order.
-std::vector<std::string> topLevelBoxes(const std::filesystem::path& file)
+// The boxes laid one after another in `bytes` from `begin` to `end`: each
+// one's type, where its content begins and where it ends.
+struct BoxPlace {
+    std::string type;
+    std::size_t content = 0;
+    std::size_t end = 0;
+};
+
+std::vector<BoxPlace> boxesIn(const std::string& bytes, std::size_t begin, std::size_t end)
 {
-    std::vector<std::string> names;
-    std::ifstream in(file, std::ios::binary);
-    in.seekg(0, std::ios::end);
-    const std::uint64_t end = static_cast<std::uint64_t>(in.tellg());
-    for (std::uint64_t at = 0; at + 8 <= end;) {
-        unsigned char header[16];
-        in.seekg(static_cast<std::streamoff>(at));
-        if (!in.read(reinterpret_cast<char*>(header), 8))
-            break;
-        std::uint64_t size = std::uint64_t{header[0]} << 24 | std::uint64_t{header[1]} << 16 |
-                             std::uint64_t{header[2]} << 8 | header[3];
-        names.emplace_back(reinterpret_cast<const char*>(header + 4), 4);
-        if (size == 1) {
-            if (!in.read(reinterpret_cast<char*>(header + 8), 8))
-                break;
-            size = 0;
-            for (int index = 8; index < 16; ++index)
-                size = size << 8 | header[index];
+    const auto number = [&](std::size_t at, int count) {
+        std::uint64_t value = 0;
+        for (int index = 0; index < count; ++index)
+            value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(index)]);
+        return value;
+    };
+    std::vector<BoxPlace> boxes;
+    for (std::size_t at = begin; at + 8 <= end;) {
+        std::uint64_t size = number(at, 4);
+        std::size_t header = 8;
+        if (size == 1 && at + 16 <= end) {
+            size = number(at + 8, 8);
+            header = 16;
         } else if (size == 0) {
             size = end - at;
         }
-        if (size < 8)
+        if (size < header || at + size > end)
             break;
-        at += size;
+        boxes.push_back({bytes.substr(at + 4, 4), at + header, at + static_cast<std::size_t>(size)});
+        at += static_cast<std::size_t>(size);
     }
+    return boxes;
+}
+
+std::string fileBytes(const std::filesystem::path& file)
+{
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The names of the boxes at the top of an MPEG-4 file, in order.
+std::vector<std::string> topLevelBoxes(const std::filesystem::path& file)
+{
+    const std::string bytes = fileBytes(file);
+    std::vector<std::string> names;
+    for (const BoxPlace& box : boxesIn(bytes, 0, bytes.size()))
+        names.push_back(box.type);
     return names;
+}
+
+// Where each fragment of each track of a recording written in fragments
+// begins, in seconds by the track's own clock, in the order the fragments
+// lie in the file: the first, which the first index lists, at 0, each later
+// one where its fragment header says.
+std::map<std::uint32_t, std::vector<double>> fragmentStarts(const std::filesystem::path& file)
+{
+    const std::string bytes = fileBytes(file);
+    const auto number = [&](std::size_t at, int count) {
+        std::uint64_t value = 0;
+        for (int index = 0; index < count && at + static_cast<std::size_t>(index) < bytes.size(); ++index)
+            value = value << 8 | static_cast<unsigned char>(bytes[at + static_cast<std::size_t>(index)]);
+        return value;
+    };
+    // A full box's version comes first; a version 1 box holds its times in
+    // 64 bits.
+    const auto version = [&](const BoxPlace& box) { return bytes[box.content]; };
+    const auto child = [&](const BoxPlace& box, const std::string& type) -> std::optional<BoxPlace> {
+        for (const BoxPlace& inner : boxesIn(bytes, box.content, box.end))
+            if (inner.type == type)
+                return inner;
+        return std::nullopt;
+    };
+    std::map<std::uint32_t, double> timescales;
+    std::map<std::uint32_t, std::vector<double>> starts;
+    std::map<std::uint32_t, std::vector<std::uint64_t>> decodeTimes;
+    for (const BoxPlace& box : boxesIn(bytes, 0, bytes.size())) {
+        if (box.type == "moov") {
+            for (const BoxPlace& track : boxesIn(bytes, box.content, box.end)) {
+                if (track.type != "trak")
+                    continue;
+                const auto header = child(track, "tkhd");
+                const auto media = child(track, "mdia");
+                const auto mediaHeader = media ? child(*media, "mdhd") : std::nullopt;
+                if (!header || !mediaHeader)
+                    continue;
+                const auto id =
+                    static_cast<std::uint32_t>(number(header->content + (version(*header) == 1 ? 20 : 12), 4));
+                timescales[id] = static_cast<double>(
+                    number(mediaHeader->content + (version(*mediaHeader) == 1 ? 20 : 12), 4));
+                starts[id].push_back(0);
+            }
+        } else if (box.type == "moof") {
+            for (const BoxPlace& fragment : boxesIn(bytes, box.content, box.end)) {
+                const auto header = fragment.type == "traf" ? child(fragment, "tfhd") : std::nullopt;
+                const auto decodeTime = fragment.type == "traf" ? child(fragment, "tfdt") : std::nullopt;
+                if (header && decodeTime)
+                    decodeTimes[static_cast<std::uint32_t>(number(header->content + 4, 4))].push_back(
+                        number(decodeTime->content + 4, version(*decodeTime) == 1 ? 8 : 4));
+            }
+        }
+    }
+    for (const auto& [id, times] : decodeTimes)
+        for (const std::uint64_t time : times)
+            if (timescales.contains(id) && timescales[id] > 0)
+                starts[id].push_back(static_cast<double>(time) / timescales[id]);
+    return starts;
 }
 
 // The seconds of the file's decoded sound, and its loudness (root mean
@@ -241,6 +320,7 @@ protected:
     {
         ::unsetenv("PULSE_SERVER");
         ::unsetenv("TERVALIN_TEST_RECORDING_ENCODER_PACE");
+        ::unsetenv("TERVALIN_TEST_RECORDING_STOP_THREADS");
     }
 
     static int run(std::vector<std::string> arguments)
@@ -275,10 +355,11 @@ protected:
     }
 
     // The top-left 640 × 480 pixels.
-    static platform::RecordingSettings topLeftArea(app::RecorderAudioMode audio)
+    static platform::RecordingSettings topLeftArea(app::RecorderAudioMode audio, int framesPerSecond = 30)
     {
         app::CaptureRequest request;
         request.audioMode = audio;
+        request.fps = framesPerSecond;
         platform::DisplayScreen screen;
         screen.frame = {0, 0, 1280, 800};
         request.region = app::RegionSelection{{0, 320, 640, 480}, screen};
@@ -292,9 +373,10 @@ protected:
     // recording is readied first, as the application readies it while its
     // window leaves the screen.
     ScreenRecordingEngine::Result record(app::RecorderAudioMode audio, std::chrono::milliseconds length,
-                                         const std::string& name, const std::function<void()>& halfway = {})
+                                         const std::string& name, const std::function<void()>& halfway = {},
+                                         int framesPerSecond = 30)
     {
-        const auto settings = topLeftArea(audio);
+        const auto settings = topLeftArea(audio, framesPerSecond);
         app::ScreenRecordingEngine engine(folder / name, *recorder, answers);
         engine.prepare(settings);
         std::promise<std::optional<app::RecorderError>> started;
@@ -311,21 +393,14 @@ protected:
         std::promise<ScreenRecordingEngine::Result> stopped;
         const auto stopAsked = std::chrono::steady_clock::now();
         startToStop = stopAsked - startAsked;
-        // When and how often the encoder took frames while the stop waited,
-        // as the recorder tells it on the answers' queue, before the answer.
-        const auto lastMove = std::make_shared<std::chrono::steady_clock::time_point>(stopAsked);
+        // How often the encoder took frames while the stop waited, as the
+        // recorder tells it on the answers' queue, before the answer.
         const auto moves = std::make_shared<int>(0);
-        recorder->watchFinishing(answers, [lastMove, moves] {
-            *lastMove = std::chrono::steady_clock::now();
-            ++*moves;
-        });
+        recorder->watchFinishing(answers, [moves] { ++*moves; });
         engine.stop([&](ScreenRecordingEngine::Result result) { stopped.set_value(std::move(result)); });
         auto stopFuture = stopped.get_future();
         EXPECT_EQ(stopFuture.wait_for(180s), std::future_status::ready);
-        const auto result = stopFuture.get();
-        const auto saved = std::chrono::steady_clock::now();
-        quietBeforeSaved = saved - *lastMove;
-        stopToSaved = saved - stopAsked;
+        auto result = stopFuture.get();
         finishingMoves = *moves;
         return result;
     }
@@ -337,24 +412,53 @@ protected:
     std::unique_ptr<platform::GstScreenRecorder> recorder;
     std::filesystem::path folder;
     // From the start's request to the stop's, which the file's length
-    // cannot pass; from the encoder's last move (or the stop) to the saved
-    // file, and from the stop to it; and how often the finishing watch heard
-    // the encoder move on.
+    // cannot pass, and how often the finishing watch heard the encoder move
+    // on.
     std::chrono::steady_clock::duration startToStop{};
-    std::chrono::steady_clock::duration quietBeforeSaved{};
-    std::chrono::steady_clock::duration stopToSaved{};
     int finishingMoves = 0;
     platform::ScopedLogCapture recorderLogs{platform::ScopedLogCapture::Stderr::passThrough};
 
-    // The frames the encoder took, as the last stop reported them; -1
-    // without a report.
-    long framesWrittenAtTheStop() const
-    {
+    // What the last stop reported: the seconds from the first frame to the
+    // stop, the frames the encoder took and those the capture missed; -1
+    // frames without a report.
+    struct StopReport {
+        double seconds = 0;
         long written = -1;
+        long dropped = -1;
+    };
+    StopReport stopReport() const
+    {
+        StopReport report;
         for (const auto& record : recorderLogs.records())
-            std::sscanf(record.message.c_str(), "Recording stopped after %*f s: %ld frames written", &written);
-        return written;
+            std::sscanf(record.message.c_str(), "Recording stopped after %lf s: %ld frames written, %ld dropped",
+                        &report.seconds, &report.written, &report.dropped);
+        return report;
     }
+    long framesWrittenAtTheStop() const { return stopReport().written; }
+
+    // When the last line that begins with `text` was logged: the
+    // recorder's own times.
+    std::optional<platform::WallTime> loggedAt(const std::string& text) const
+    {
+        std::optional<platform::WallTime> when;
+        for (const auto& record : recorderLogs.records())
+            if (record.message.starts_with(text))
+                when = record.time;
+        return when;
+    }
+
+    // How long after the last stop began the recorder logged `text`.
+    std::optional<std::chrono::duration<double>> afterTheStop(const std::string& text) const
+    {
+        const auto stopped = loggedAt(stopBegins);
+        const auto then = loggedAt(text);
+        if (!stopped || !then)
+            return std::nullopt;
+        return *then - *stopped;
+    }
+
+    static constexpr const char* stopBegins = "The recording stops: ";
+    static constexpr const char* stopGivesUp = "The encoder took no frame for ";
 };
 
 TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
@@ -363,9 +467,9 @@ TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
     ASSERT_NO_FATAL_FAILURE(startPlayer());
 
     const auto result = record(app::RecorderAudioMode::system, 3s, "system.mp4");
-    ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result))
+    ASSERT_TRUE(std::holds_alternative<app::FinishedRecording>(result))
         << std::get<app::RecorderError>(result).description();
-    const auto file = std::get<std::filesystem::path>(result);
+    const auto file = std::get<app::FinishedRecording>(result).file;
     const auto facts = discover(file);
     ASSERT_TRUE(facts);
     EXPECT_NE(facts->videoCaps.find("video/x-h264"), std::string::npos) << facts->videoCaps;
@@ -380,13 +484,10 @@ TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
     EXPECT_NE(facts->audioCaps.find("audio/mpeg"), std::string::npos) << facts->audioCaps;
     EXPECT_NE(facts->audioCaps.find("mpegversion=(int)4"), std::string::npos) << facts->audioCaps;
     EXPECT_GT(soundLevel(file), 0.05);
-    // Saved as soon as the encoder has caught up with the stop: a busy
-    // machine's encoder may be seconds of frames behind, which the stop
-    // waits for, but a stop that waited for its limit instead of the file's
-    // end would answer 10 s after the encoder's last frame (the last the
-    // watch heard of, at most a second before), however slow the disk that
-    // takes the finished file.
-    EXPECT_LT(quietBeforeSaved, 8s);
+    // Saved once the encoder has caught up with the stop, at the file's
+    // end: a busy machine's encoder may be seconds of frames behind, which
+    // the stop waits for, but it never waits for its limit.
+    EXPECT_FALSE(loggedAt(stopGivesUp)) << "the stop waited for its limit instead of the file's end";
 
     // The picture changed with the window: several of its colours were
     // seen. The file holds every frame the stop reports written.
@@ -407,44 +508,87 @@ TEST_F(RecordingEndToEndTest, SystemSoundAndAChangingScreenMakeAnH264AndAacFile)
 // them did: the stop waits for every frame captured before it, however long
 // that takes in all, as long as the encoder keeps taking them, and the
 // recorder's watch hears that it moves on. Here the encoder takes a frame
-// every 150 ms (a test build's pace), a fifth of the screen's 30 a second:
-// of 4 s recorded, over 3 s of frames wait for it at the stop, whose 14 s
-// outlast the recorder's stall limit of 10 s on any machine.
+// every 6 s (a test build's pace) of a screen recorded at one a second: the
+// capture's 3 s of room ahead of it are full before the start is answered,
+// and at the stop the capture has waited for room for many seconds and
+// waits on while the encoder takes a frame every 6 s. That wait counts as
+// the encoder moving on: a stop that counted it as an encoder that takes
+// nothing gave up 10 s after the stop. The stop outlasts the recorder's
+// stall limit of 10 s several times over.
 TEST_F(RecordingEndToEndTest, AStopFarBehindTheScreenWaitsForEveryFrameCapturedBeforeIt)
 {
-    ::setenv("TERVALIN_TEST_RECORDING_ENCODER_PACE", "150", 1);
+    ::setenv("TERVALIN_TEST_RECORDING_ENCODER_PACE", "6000", 1);
     BlinkingWindow window(session->display());
-    const auto result = record(app::RecorderAudioMode::off, 4s, "behind.mp4");
-    ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result))
+    const auto result = record(app::RecorderAudioMode::off, 1s, "behind.mp4", {}, 1);
+    ASSERT_TRUE(std::holds_alternative<app::FinishedRecording>(result))
         << std::get<app::RecorderError>(result).description();
-    EXPECT_GT(stopToSaved, platform::GstScreenRecorder::stallLimit)
-        << "the stop took " << std::chrono::duration<double>(stopToSaved).count() << " s";
+    EXPECT_FALSE(loggedAt(stopGivesUp));
+    const auto stopTook = afterTheStop("Recording stopped after ");
+    ASSERT_TRUE(stopTook);
+    EXPECT_GT(*stopTook, platform::GstScreenRecorder::stallLimit) << "the stop took " << stopTook->count() << " s";
     EXPECT_GT(finishingMoves, 0);
-    const auto [lastFrame, frames] = decodedVideo(std::get<std::filesystem::path>(result));
-    EXPECT_GE(lastFrame, 3.0) << frames << " frames";
+    // Every frame the capture took before the stop (one a second, less
+    // those it missed) went through the encoder, and is in the file.
+    const auto report = stopReport();
+    EXPECT_GE(report.written + report.dropped, static_cast<long>(std::floor(report.seconds)))
+        << report.seconds << " s: " << report.written << " written, " << report.dropped << " dropped";
+    EXPECT_EQ(decodedVideo(std::get<app::FinishedRecording>(result).file).second, report.written);
 }
 
 // An encoder that takes no frame any more, here one that holds the first
 // for good while the capture fills all the room ahead of it: the stop gives
 // up once the encoder has taken none for the stall limit, rather than wait
-// for it for ever, and says that nothing was written.
+// for it for ever, and says that nothing was written. It gives up then, by
+// the recorder's own times: a quit waits 12 s for a finishing that does not
+// move on, and a stop that gave up later would be cut short by it.
 TEST_F(RecordingEndToEndTest, AStopWhoseEncoderTakesNoFrameGivesUpAfterTheStallLimit)
 {
     ::setenv("TERVALIN_TEST_RECORDING_ENCODER_PACE", "3600000", 1);
     const auto result = record(app::RecorderAudioMode::off, 5s, "held.mp4");
     ASSERT_TRUE(std::holds_alternative<app::RecorderError>(result));
     EXPECT_EQ(std::get<app::RecorderError>(result).description(), "No video frames were written");
-    EXPECT_GE(stopToSaved, platform::GstScreenRecorder::stallLimit);
+    const auto gaveUpAfter = afterTheStop(stopGivesUp);
+    ASSERT_TRUE(gaveUpAfter) << "the stop never said it gave up";
+    EXPECT_GE(*gaveUpAfter, platform::GstScreenRecorder::stallLimit) << gaveUpAfter->count() << " s";
+    EXPECT_LE(*gaveUpAfter, platform::GstScreenRecorder::stallLimit + 2s) << gaveUpAfter->count() << " s";
     EXPECT_EQ(finishingMoves, 0);
+}
+
+// A stop whose threads cannot all be started (a system out of them; here a
+// test build's refusal of the second) fails with the reason, and what was
+// recorded stays where it was written, the lock on it let go: a file of
+// fragments that plays up to the last one, which the next start offers as
+// it offers what a kill left.
+TEST_F(RecordingEndToEndTest, AStopRefusedAThreadFailsWithTheReasonAndKeepsWhatWasRecorded)
+{
+    ASSERT_NO_FATAL_FAILURE(startPlayer());
+    ::setenv("TERVALIN_TEST_RECORDING_STOP_THREADS", "1", 1);
+    const auto file = folder / "refused.mp4";
+    const auto result = record(app::RecorderAudioMode::system, 2s, "refused.mp4", [&] {
+        EXPECT_TRUE(eventually(
+            [&] { return platform::recordedFileContents(file) == platform::RecordedFileContents::playable; }, 60s));
+    });
+    ASSERT_TRUE(std::holds_alternative<app::RecorderError>(result));
+    const auto& error = std::get<app::RecorderError>(result);
+    EXPECT_TRUE(error.description().starts_with("The recording could not be stopped: ")) << error.description();
+    EXPECT_EQ(error.unfinishedFile, file);
+    // Let go with the last copy of the stop's answer, which its queue may
+    // still hold for a moment.
+    EXPECT_TRUE(eventually([&] { return platform::ExclusiveFileLock::tryToTake(file).has_value(); }))
+        << "the kept file is let go";
+    EXPECT_EQ(platform::recordedFileContents(file), platform::RecordedFileContents::playable);
+    EXPECT_GT(decodedVideo(file).second, 0);
 }
 
 // What a recording holds while it is made is what a crash or a kill -9
 // would leave: its picture and sound play up to what the encoder had done,
-// about a second before on an idle machine. The file is locked while it is
-// written, so no other copy's sweep takes it for one left behind. The
-// finished file is a plain MPEG-4 file with one index, as players and
-// editors expect, not a fragmented one; both are known to play by their
-// boxes alone.
+// less what the muxer still holds, never more than the half second of
+// picture and sound it adds to the file at a time, about a second before on
+// an idle machine. The file is locked while it is written, so no other
+// copy's sweep takes it for one left behind, and stays locked while the
+// answer that hands it on is held. The finished file is a plain MPEG-4 file
+// with one index, as players and editors expect, not a fragmented one; both
+// are known to play by their boxes alone.
 TEST_F(RecordingEndToEndTest, WhatWasRecordedPlaysWhileRecordingAndTheFinishedFileIsAPlainMp4)
 {
     BlinkingWindow window(session->display());
@@ -453,7 +597,7 @@ TEST_F(RecordingEndToEndTest, WhatWasRecordedPlaysWhileRecordingAndTheFinishedFi
     bool lockedWhileRecording = false;
     int frames = 0;
     Sound sound;
-    const auto result = record(app::RecorderAudioMode::system, 6s, "whole.mp4", [&] {
+    auto result = record(app::RecorderAudioMode::system, 6s, "whole.mp4", [&] {
         lockedWhileRecording = !platform::ExclusiveFileLock::tryToTake(folder / "whole.mp4");
         // However far a busy machine's encoder is behind the screen, the
         // copy is one that holds 2 s of picture and sound.
@@ -471,12 +615,28 @@ TEST_F(RecordingEndToEndTest, WhatWasRecordedPlaysWhileRecordingAndTheFinishedFi
     });
     EXPECT_TRUE(lockedWhileRecording);
     EXPECT_EQ(platform::recordedFileContents(snapshot), platform::RecordedFileContents::playable);
-    ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result))
+    // The copy's picture and sound lie in fragments of half a second, a
+    // frame more at most.
+    const auto fragments = fragmentStarts(snapshot);
+    EXPECT_EQ(fragments.size(), 2u) << "a picture and a sound track";
+    for (const auto& [track, starts] : fragments) {
+        SCOPED_TRACE("track " + std::to_string(track));
+        EXPECT_GE(starts.size(), 4u) << "2 s in fragments of half a second";
+        for (std::size_t index = 1; index < starts.size(); ++index)
+            EXPECT_LE(starts[index] - starts[index - 1], 0.55) << "fragment " << index << " of " << starts.size();
+    }
+    ASSERT_TRUE(std::holds_alternative<app::FinishedRecording>(result))
         << std::get<app::RecorderError>(result).description();
     EXPECT_GT(sound.level, 0.05);
 
-    const auto file = std::get<std::filesystem::path>(result);
-    EXPECT_TRUE(platform::ExclusiveFileLock::tryToTake(file)) << "the finished file is let go";
+    auto& finished = std::get<app::FinishedRecording>(result);
+    const auto file = finished.file;
+    EXPECT_FALSE(platform::ExclusiveFileLock::tryToTake(file)) << "the finished file is locked while it is handed on";
+    finished.lock.reset();
+    // Let go with the last copy of the stop's answer, which its queue may
+    // still hold for a moment.
+    EXPECT_TRUE(eventually([&] { return platform::ExclusiveFileLock::tryToTake(file).has_value(); }))
+        << "the finished file is let go with its answer";
     EXPECT_EQ(platform::recordedFileContents(file), platform::RecordedFileContents::playable);
     const auto boxes = topLevelBoxes(file);
     EXPECT_EQ(std::count(boxes.begin(), boxes.end(), "moov"), 1) << ::testing::PrintToString(boxes);
@@ -506,9 +666,9 @@ TEST_F(RecordingEndToEndTest, ARecordingWhoseSoundGoesAwayIsPlayableOverItsWhole
         const auto result = record(mode, 4s, std::string(app::rawValue(mode)) + "-unplugged.mp4", [] {
             ASSERT_EQ(run({"pactl", "unload-module", "module-null-sink"}), 0);
         });
-        ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result))
+        ASSERT_TRUE(std::holds_alternative<app::FinishedRecording>(result))
             << std::get<app::RecorderError>(result).description();
-        const auto file = std::get<std::filesystem::path>(result);
+        const auto file = std::get<app::FinishedRecording>(result).file;
         const auto facts = discover(file);
         ASSERT_TRUE(facts) << "the file has an index and plays";
         EXPECT_GE(facts->duration, 3.5);
@@ -578,9 +738,9 @@ TEST_F(RecordingEndToEndTest, TheMicrophoneAndBothSourcesAreRecorded)
     for (auto mode : {app::RecorderAudioMode::microphone, app::RecorderAudioMode::both}) {
         SCOPED_TRACE(std::string(app::rawValue(mode)));
         const auto result = record(mode, 2s, std::string(app::rawValue(mode)) + ".mp4");
-        ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result))
+        ASSERT_TRUE(std::holds_alternative<app::FinishedRecording>(result))
             << std::get<app::RecorderError>(result).description();
-        const auto file = std::get<std::filesystem::path>(result);
+        const auto file = std::get<app::FinishedRecording>(result).file;
         const auto facts = discover(file);
         ASSERT_TRUE(facts);
         EXPECT_NE(facts->audioCaps.find("audio/mpeg"), std::string::npos) << facts->audioCaps;
@@ -592,8 +752,8 @@ TEST_F(RecordingEndToEndTest, ARecordingBecomesALoopingGifOfItsLengthAndACancell
 {
     BlinkingWindow window(session->display());
     const auto result = record(app::RecorderAudioMode::off, 3s, "silent.mp4");
-    ASSERT_TRUE(std::holds_alternative<std::filesystem::path>(result));
-    const auto file = std::get<std::filesystem::path>(result);
+    ASSERT_TRUE(std::holds_alternative<app::FinishedRecording>(result));
+    const auto file = std::get<app::FinishedRecording>(result).file;
     const auto facts = discover(file);
     ASSERT_TRUE(facts);
     EXPECT_TRUE(facts->audioCaps.empty());

@@ -249,7 +249,15 @@ protected:
     // of each short number only its last digits change from line to line.
     X11Rect region() const { return {terminal_.x + 2, terminal_.y + 30, 40, 300}; }
 
-    bool escapeReachedTerminal() const { return readFile(keys_).find("1b") != std::string::npos; }
+    // How many Escapes the terminal got: the recorder's lines of "1b".
+    int escapesReachingTerminal() const
+    {
+        std::istringstream lines(readFile(keys_));
+        int escapes = 0;
+        for (std::string line; std::getline(lines, line);)
+            escapes += line == "1b";
+        return escapes;
+    }
 
     fs::path keys_;
     X11Rect terminal_;
@@ -276,11 +284,14 @@ TEST_F(XtermScrollingTest, EscapeEndsTheCaptureWithThePartSoFarAndThenReachesThe
     ASSERT_TRUE(capture) << "Escape hands over what was stitched\n" << logs();
     EXPECT_GT(capture->height, region().height);
     EXPECT_LT(capture->height, region().height + 60 * 5 * 13) << "it ended before the terminal's end";
-    EXPECT_FALSE(escapeReachedTerminal()) << "the capture took Escape";
 
     x11().input().tap(XKB_KEY_Escape);
     x11().input().sync();
-    EXPECT_TRUE(eventually([&] { return escapeReachedTerminal(); })) << "Escape is the terminal's again\n" << logs();
+    EXPECT_TRUE(eventually([&] { return escapesReachingTerminal() > 0; })) << "Escape is the terminal's again\n"
+                                                                          << logs();
+    // The terminal takes its keys in order: the first Escape, had it got
+    // it, would be there before the second.
+    EXPECT_EQ(escapesReachingTerminal(), 1) << "the capture took the first Escape";
 }
 
 } // namespace

@@ -38,6 +38,29 @@ protected:
         ASSERT_TRUE(session_->waitForActiveClass("Solid")) << session_->logs();
     }
 
+    // Asks openbox to keep `window` off the pager and waits until it has:
+    // it has then carried out every request it had before, in order.
+    void waitForTheWindowManager(xcb_window_t window)
+    {
+        auto& connection = *session_->connection();
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = window;
+        message.type = connection.atoms().get("_NET_WM_STATE");
+        message.data.data32[0] = 1;
+        message.data.data32[1] = connection.atoms().get("_NET_WM_STATE_SKIP_PAGER");
+        message.data.data32[3] = 1;
+        xcb_send_event(connection.get(), 0, connection.root(),
+                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&message));
+        connection.flush();
+        ASSERT_TRUE(eventually([&] {
+            const auto states = session_->state().wmState(window);
+            return std::find(states.begin(), states.end(), "_NET_WM_STATE_SKIP_PAGER") != states.end();
+        })) << session_->logs();
+    }
+
     void startSnipClient(const std::vector<std::string>& options)
     {
         ASSERT_TRUE(snip_->start(options)) << session_->logs();
@@ -326,7 +349,11 @@ TEST_F(SnipEndToEndTest, APinStaysAboveWithoutTheFocusADoubleClickClosesItAndADr
     };
     EXPECT_TRUE(eventually([&] { return hasState("_NET_WM_STATE_ABOVE"); }));
     EXPECT_TRUE(eventually([&] { return hasState("_NET_WM_STATE_SKIP_TASKBAR"); }));
-    EXPECT_EQ(session_->state().activeWindow(), solid) << "pinning took no focus";
+    // openbox gives a new window the focus as it takes it on; once it has
+    // carried out a request of ours sent after that, the server's focus
+    // shows what it did.
+    ASSERT_NO_FATAL_FAILURE(waitForTheWindowManager(*solid));
+    EXPECT_EQ(session_->state().inputFocus(), solid) << "pinning took no focus";
 
     // A double-click starts no move of the window manager's, and closes it.
     const int middleX = placed.x + placed.width / 2;
@@ -395,9 +422,12 @@ TEST_F(SnipEndToEndTest, AClickedWindowIsCapturedAtItsFrameSizeAndOurOwnWindowsA
     ASSERT_FALSE(unlit.empty());
     hover(onXterm);
     EXPECT_TRUE(eventually([&] { return outlined(*frame, unlit); })) << "the xterm under the pointer is outlined";
-    // Over our own window the picker looks as over the bare desktop.
+    // Over our own window the picker looks as over the bare desktop: it has
+    // taken the move once the xterm's outline is gone, and outlines what
+    // lies under the pointer in the same drawing.
     hover(onOurs);
-    EXPECT_TRUE(eventually([&] { return screen() == unlit; })) << "our own window is highlighted";
+    EXPECT_TRUE(eventually([&] { return !outlined(*frame, unlit); })) << "the outline follows the pointer";
+    EXPECT_EQ(screen(), unlit) << "our own window is highlighted";
     // A click there does nothing; the one on the xterm captures it.
     click(onOurs);
     click(onXterm);

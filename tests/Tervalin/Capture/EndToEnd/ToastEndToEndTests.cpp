@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cstdint>
+#include <cstdlib>
 
 namespace tervalin::testing {
 namespace {
@@ -26,6 +28,23 @@ protected:
             if (session_->state().title(window) == "Tervalin Toast")
                 return window;
         return std::nullopt;
+    }
+
+    // The window's _NET_WM_WINDOW_OPACITY, which Qt sets while the toast
+    // fades and takes away once it is opaque; none when it is not set.
+    std::optional<std::uint32_t> opacity(xcb_window_t window) const
+    {
+        auto& connection = *session_->connection();
+        auto* reply = xcb_get_property_reply(
+            connection.get(),
+            xcb_get_property(connection.get(), 0, window, connection.atoms().get("_NET_WM_WINDOW_OPACITY"),
+                             XCB_ATOM_CARDINAL, 0, 1),
+            nullptr);
+        std::optional<std::uint32_t> value;
+        if (reply && reply->format == 32 && xcb_get_property_value_length(reply) == 4)
+            value = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+        std::free(reply);
+        return value;
     }
 
     xcb_window_t primaryOwner() const
@@ -79,7 +98,11 @@ TEST_F(ToastEndToEndTest, NeverTakesTheFocusLetsClicksThroughAndHidesForACapture
     ASSERT_TRUE(eventually([&] { return (toast = toastWindow()) && (frame = session.state().geometry(*toast)); }))
         << session.logs();
     ASSERT_TRUE(eventually([&] { return X11Session::readText(session.directory() / "toast.log").find("shown") != std::string::npos; }));
-    EXPECT_EQ(session.state().activeWindow(), xterm) << "showing the toast took no focus";
+    // The toast is mapped transparent and then fades in: once the server
+    // has it less than transparent, it has carried out all the client did
+    // to show it.
+    ASSERT_TRUE(eventually([&] { return opacity(*toast) != 0u; })) << session.logs();
+    EXPECT_EQ(session.state().inputFocus(), xterm) << "showing the toast took the focus";
     EXPECT_NEAR(frame->x + frame->width / 2, 640, 2);
     EXPECT_EQ(800 - (frame->y + frame->height), 90);
 
@@ -87,7 +110,6 @@ TEST_F(ToastEndToEndTest, NeverTakesTheFocusLetsClicksThroughAndHidesForACapture
     // the xterm got the press, the motion and the release.
     dragAcross(frame->x + 4, frame->y + frame->height / 2, frame->x + frame->width - 4);
     EXPECT_TRUE(eventually([&] { return primaryOwner() != root; })) << session.logs();
-    EXPECT_EQ(session.state().activeWindow(), xterm) << "the click took no focus either";
 
     // What a still does before it reads the screen: once the hook has
     // returned (the client then writes its log line), the server has the
@@ -95,6 +117,9 @@ TEST_F(ToastEndToEndTest, NeverTakesTheFocusLetsClicksThroughAndHidesForACapture
     ::kill(client.pid(), SIGUSR1);
     EXPECT_TRUE(eventually([&] { return X11Session::readText(session.directory() / "toast.log").find("hidden") != std::string::npos; }));
     EXPECT_FALSE(toastWindow()) << "still mapped when the hook returned\n" << session.logs();
+    // The toast's client did all it did for the click before it hid the
+    // toast, which the server has carried out.
+    EXPECT_EQ(session.state().inputFocus(), xterm) << "the click took the focus";
 }
 
 } // namespace

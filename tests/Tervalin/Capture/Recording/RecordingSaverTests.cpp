@@ -32,10 +32,14 @@ public:
     {
         if (crossDevice)
             throw platform::FileError::fromErrno(EXDEV, "rename", from, to);
+        if (whileMoving)
+            std::exchange(whileMoving, nullptr)();
         LinuxFileManager::moveItem(from, to);
     }
     void copyItem(const std::filesystem::path& from, const std::filesystem::path& to) override
     {
+        if (whileMoving)
+            std::exchange(whileMoving, nullptr)();
         ++copies;
         copiedOnMain = copiedOnMain || (main && main->isCurrent());
         if (failCopies)
@@ -44,6 +48,8 @@ public:
     }
     bool crossDevice = false;
     bool failCopies = false;
+    // Runs once, as the next rename or copy begins.
+    std::function<void()> whileMoving;
     int copies = 0;
     std::shared_ptr<platform::Queue> main;
     bool copiedOnMain = false;
@@ -218,6 +224,53 @@ TEST_F(RecordingSaverTest, AFailedMoveKeepsTheTemporaryFileAndSaysWhere)
         EXPECT_EQ(errorLines().back(),
                   "Recording export failed: " + c.description + ". Original retained at " + temporary.string());
         EXPECT_TRUE(reveal.requests().empty());
+    }
+}
+
+// Another copy of Tervalin (on another display, with the same cache) may
+// start while a recording is being saved: its start-up sweep finds the file
+// in the cache folder until the save has renamed it away, or copied it to
+// another file system and removed it, or made its GIF. The recording's lock
+// is held until then, so that sweep leaves the file alone and offers
+// nothing; a save that failed keeps the file, which the next sweep offers.
+TEST_F(RecordingSaverTest, AnotherCopysSweepLeavesARecordingAloneUntilItIsSavedOrKept)
+{
+    struct Case {
+        std::string name;
+        VideoFormat format;
+        bool crossDevice;
+        bool failCopies;
+        bool saved;
+    };
+    const std::vector<Case> cases = {
+        {"renamed into the folder", VideoFormat::mp4, false, false, true},
+        {"copied to another file system", VideoFormat::mp4, true, false, true},
+        {"made a GIF", VideoFormat::gif, false, false, true},
+        {"kept after a failed copy", VideoFormat::mp4, true, true, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        files.crossDevice = c.crossDevice;
+        files.failCopies = c.failCopies;
+        auto engine = record(1);
+        const auto temporary = engine->outputURL();
+        decoder.add(temporary, {640, 480, 1, 30, std::nullopt});
+        std::optional<std::vector<std::filesystem::path>> offeredWhileSaving;
+        const auto sweep = [&] {
+            if (!offeredWhileSaving)
+                offeredWhileSaving = sweepUnfinishedRecordings(files, scheduler.now());
+        };
+        files.whileMoving = sweep;
+        decoder.setBeforeFrame([&](int) { sweep(); });
+        finish(engine, job(c.format));
+        decoder.setBeforeFrame({});
+        ASSERT_TRUE(offeredWhileSaving);
+        EXPECT_EQ(*offeredWhileSaving, std::vector<std::filesystem::path>{});
+        EXPECT_EQ(std::filesystem::exists(temporary), !c.saved);
+        EXPECT_EQ(toastLog.messages.back().starts_with("Couldn't save recording"), !c.saved)
+            << toastLog.messages.back();
+        EXPECT_EQ(sweepUnfinishedRecordings(files, scheduler.now()),
+                  c.saved ? std::vector<std::filesystem::path>{} : std::vector<std::filesystem::path>{temporary});
     }
 }
 

@@ -193,8 +193,14 @@ protected:
     // accessible name (or its text): the part of it that can be clicked.
     std::optional<X11Rect> shownButton(int editor, const std::string& name)
     {
+        return buttonIn(ask("buttons"), editor, name);
+    }
+
+    // The same, as one answer to "buttons" gives it.
+    static std::optional<X11Rect> buttonIn(const std::vector<std::string>& answer, int editor, const std::string& name)
+    {
         std::optional<X11Rect> found;
-        for (const std::string& line : ask("buttons")) {
+        for (const std::string& line : answer) {
             int index = 0;
             X11Rect place;
             int consumed = 0;
@@ -296,6 +302,20 @@ protected:
             pixels.push_back(pixel & 0xFFFFFFu);
         }
         return pixels;
+    }
+
+    // When an editor's messages came and went, in milliseconds of its
+    // clock, in order.
+    std::vector<long long> messageTimes(int editor) const
+    {
+        std::vector<long long> times;
+        for (const std::string& line : lines()) {
+            int index = 0;
+            long long at = 0;
+            if (std::sscanf(line.c_str(), "message-at %d %lld", &index, &at) == 2 && index == editor)
+                times.push_back(at);
+        }
+        return times;
     }
 
     bool hasLine(const std::string& wanted) const
@@ -543,11 +563,14 @@ TEST_F(EditorEndToEnd, ControlVPastesTheClipboardPictureOrSaysThereIsNone)
         return std::any_of(now.begin(), now.end(), [&](const std::string& line) { return line.rfind(prefix, 0) == 0; });
     };
 
-    const auto pressed = std::chrono::steady_clock::now();
     session->input().chord({XKB_KEY_Control_L}, XKB_KEY_v);
     ASSERT_TRUE(eventually([&] { return hasLine("message 0 No image on the clipboard"); })) << events();
     ASSERT_TRUE(eventually([&] { return hasLine("message 0 -"); }, std::chrono::seconds(10))) << events();
-    EXPECT_GE(std::chrono::steady_clock::now() - pressed, std::chrono::milliseconds(2200));
+    // Shown that long by the editor's own clock, whenever the harness
+    // wrote it down.
+    const auto shownFor = messageTimes(0);
+    ASSERT_EQ(shownFor.size(), 2u) << events();
+    EXPECT_GE(shownFor[1] - shownFor[0], 2200) << events();
     EXPECT_FALSE(hasLine("picture 0"));
 
     platform::CapturedImage square{100, 100, std::vector<std::uint32_t>(100 * 100, 0xff2080c0u)};
@@ -753,6 +776,13 @@ TEST_F(EditorEndToEnd, InTheSmallestWindowTheWheelBringsSelectTextInAndTheSheetF
     ASSERT_TRUE(eventually([&] { return session->state().geometry(window) == centredEditor; }));
 
     const X11Rect smallest{centredEditor.x, centredEditor.y, 560, 340};
+    // The last button of the top bar, "Pin", keeps its distance from the
+    // window's right edge at any width: the group it ends lies at the end
+    // of the bar.
+    const std::string pin = "Pin on top of all windows";
+    const auto pinAtFirst = button(0, pin);
+    ASSERT_TRUE(pinAtFirst) << events();
+    const int pinFromTheRight = centredEditor.x + centredEditor.width - (pinAtFirst->x + pinAtFirst->width);
     int x = centredEditor.x + centredEditor.width - 4;
     int y = centredEditor.y + centredEditor.height - 4;
     session->input().movePointer(x, y);
@@ -779,9 +809,18 @@ TEST_F(EditorEndToEnd, InTheSmallestWindowTheWheelBringsSelectTextInAndTheSheetF
         return place.x >= smallest.x && place.y >= smallest.y && place.x + place.width <= smallest.x + smallest.width
             && place.y + place.height <= smallest.y + smallest.height;
     };
-    // The strip's first buttons show; the later ones wait beyond its end,
-    // once the editor has laid itself out at its new size.
-    EXPECT_TRUE(eventually([&] { return !shownButton(0, "Select text (OCR)"); })) << events();
+    // The strip's first buttons show; the later ones wait beyond its end.
+    // That is judged once the editor has laid itself out at its new size,
+    // which it tells by "Pin" at its distance from the new right edge: the
+    // bar lays the strip and the group after it out in one pass.
+    std::vector<std::string> laidOut;
+    ASSERT_TRUE(eventually([&] {
+        laidOut = ask("buttons");
+        const auto place = buttonIn(laidOut, 0, pin);
+        return place && place->x + place->width == smallest.x + smallest.width - pinFromTheRight;
+    })) << events();
+    EXPECT_FALSE(buttonIn(laidOut, 0, "Select text (OCR)")) << events();
+    EXPECT_TRUE(buttonIn(laidOut, 0, "Arrow")) << events();
     const auto arrow = button(0, "Arrow");
     ASSERT_TRUE(arrow) << events();
     session->input().movePointer(arrow->x + arrow->width / 2, arrow->y + arrow->height / 2);

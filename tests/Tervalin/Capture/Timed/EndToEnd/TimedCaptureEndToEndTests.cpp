@@ -72,6 +72,9 @@ TEST(TimedCaptureEndToEnd, TakesStillsOfTheScreenAndRollsThemIntoALoopingGif)
                                "400x300", "--position", "100,100"},
                               "solid");
     ASSERT_TRUE(session.waitForActiveClass("Solid")) << session.logs();
+    // The stills show what the screen shows: they begin once the window has
+    // drawn itself, which it does after it is mapped and given the focus.
+    ASSERT_TRUE(eventually([&] { return session.state().screenPixel(300, 250) == 0xCC2233u; })) << session.logs();
 
     const xcb_screen_t& x = session.connection()->screen();
     platform::DisplayScreen screen;

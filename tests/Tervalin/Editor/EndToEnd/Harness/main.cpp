@@ -19,7 +19,8 @@
 // as "\n", then "sheet-end").
 // log: "opened <i> <X window id>", "key <i>" (or "key -1" when no editor
 // has the focus), "zoom <i> <zoom>", "closed <i>", "edited <i>",
-// "message <i> <text>" (or "message <i> -" when it went), and
+// "message <i> <text>" (or "message <i> -" when it went) followed by
+// "message-at <i> <ms>", when it came or went by the editors' clock, and
 // "picture <i> <minX> <minY> <maxX> <maxY> <W>x<H> selected=<0|1>" for each
 // picture placed on the image (normalised place, kept pixel size), and
 // "tool <i> <tool>" when the tool changes, "annotation <i> <tool> <startX> <startY> <endX> <endY> points=<n>" for
@@ -60,6 +61,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -248,6 +250,8 @@ private:
         if (state.transientMessage != seen.message) {
             seen.message = state.transientMessage;
             write("message " + number + " " + state.transientMessage.value_or("-"));
+            write("message-at " + number + " "
+                  + std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(scheduler_.uptime()).count()));
         }
         for (const ScreenshotAnnotation& annotation : state.annotations) {
             if (annotation.tool != EditorTool::image && seen.annotations.insert(annotation.id).second) {
