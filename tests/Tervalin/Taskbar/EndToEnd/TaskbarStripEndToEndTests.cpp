@@ -452,17 +452,17 @@ TEST_F(TaskbarStripEndToEndTest, EveryRunningProgramHasAButtonWithItsWindowCount
         return last.size() == 2
                && std::all_of(last.begin(), last.end(), [&](const auto& strip) { return wanted(strip.second); });
     };
-    ASSERT_TRUE(eventually([&] {
-        return everyStripShowsLast([](const std::string& shown) {
-            return shown.starts_with("\"Viewer\" (Active), \"Painter\" (Canvas") && shown.ends_with(") [2]")
-                   && shown.find("), \"") == shown.rfind("), \"");
-        });
-    })) << applicationLog(application);
+    const auto viewerInFront = [](const std::string& shown) {
+        return shown.starts_with("\"Viewer\" (Active), \"Painter\" (Canvas") && shown.ends_with(") [2]")
+               && shown.find("), \"") == shown.rfind("), \"");
+    };
+    ASSERT_TRUE(eventually([&] { return everyStripShowsLast(viewerInFront); })) << applicationLog(application);
     button(1);
     ASSERT_TRUE(eventually([&] { return activeClass() == "Painter"; }))
         << "a click raises the program's windows\n" << applicationLog(application) << session->logs();
-    ASSERT_TRUE(stripLine(application, [](const std::string& line) {
-        return line.find("\"Viewer\" (Photo), \"Painter\" (Active) [2]") != std::string::npos;
+    ASSERT_TRUE(eventually([&] {
+        return everyStripShowsLast(
+            [](const std::string& shown) { return shown == "\"Viewer\" (Photo), \"Painter\" (Active) [2]"; });
     })) << applicationLog(application);
     button(0);
     EXPECT_TRUE(eventually([&] { return activeClass() == "Viewer"; })) << "a click raises the program's window\n"
@@ -470,6 +470,8 @@ TEST_F(TaskbarStripEndToEndTest, EveryRunningProgramHasAButtonWithItsWindowCount
     const auto viewer = session->state().activeWindow();
     ASSERT_TRUE(viewer.has_value());
 
+    // The strips know it is in front before the click that minimises it.
+    ASSERT_TRUE(eventually([&] { return everyStripShowsLast(viewerInFront); })) << applicationLog(application);
     button(0);
     EXPECT_TRUE(eventually([&] {
         const auto state = session->state().wmState(*viewer);
