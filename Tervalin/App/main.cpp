@@ -37,6 +37,7 @@
 #include "Tervalin/Capture/Views/ScreenshotEditors.h"
 #include "Tervalin/Capture/Views/ScreenshotHistorySend.h"
 #include "Tervalin/Clipboard/ClipboardHistoryController.h"
+#include "Tervalin/Clipboard/ClipboardHistoryLastSave.h"
 #include "Tervalin/Clipboard/ClipboardHistoryStore.h"
 #include "Tervalin/Clipboard/PhoneSharing.h"
 #include "Tervalin/Clipboard/Views/QtClipboardPanels.h"
@@ -82,6 +83,7 @@
 #include "Platform/Desktop/x11/X11WindowServerList.h"
 #include "Platform/Foundation/Ending/ProcessEnding.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "Platform/Foundation/Scheduler/MainQueueLane.h"
 #include "Platform/Foundation/Scheduler/ThreadName.h"
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Foundation/ProgramFolder/ProgramFolder.h"
@@ -603,10 +605,13 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     // The clipboard history watches the clipboard while its switch is on,
     // its file sealed under a key in the Secret Service.
     const platform::QtImageCoding imageCoding;
-    platform::LibsecretStore secrets(scheduler, {});
+    // The history and its keeper put their main-thread work on a lane of the
+    // main queue, which a lost display's ending runs alone.
+    platform::MainQueueLane clipboardLane(scheduler);
+    platform::LibsecretStore secrets(clipboardLane, {});
     ClipboardHistoryStore clipboardStore(
-        ClipboardHistoryStore::Backends{scheduler, pasteboard, imageCoding, *backends.fileManager, backends.defaults,
-                                        secrets, earlier.places.clipboardHistoryFolder});
+        ClipboardHistoryStore::Backends{clipboardLane, pasteboard, imageCoding, *backends.fileManager,
+                                        backends.defaults, secrets, earlier.places.clipboardHistoryFolder});
     // The panel at the pointer when the input agent reports the hot key,
     // and the files handed to a phone through KDE Connect.
     const std::unique_ptr<platform::DisplayList> displayList = chooseDisplayList();
@@ -627,10 +632,9 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     unfinishedWork.add([&clipboardStore](std::function<void()> finished, std::function<void()>) {
         clipboardStore.saveNow(std::move(finished));
     });
-    displayLoss.add("the clipboard history", [&clipboardStore, &scheduler] {
-        bool saved = false;
-        clipboardStore.saveNow([&saved] { saved = true; });
-        scheduler.runMainQueueUntil([&saved] { return saved; }, platform::seconds(2));
+    displayLoss.add("the clipboard history", [&clipboardStore, &clipboardLane] {
+        if (!saveClipboardHistoryBeforeTheEnd(clipboardStore, clipboardLane, platform::seconds(2)))
+            vantrel::core::VantrelLogger::app().error("The clipboard history was not written before the end");
     });
     // What the history must tell the user is the application's error text.
     const platform::Subscription clipboardNotice =
