@@ -333,9 +333,8 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     };
     // Lives longer than the toolkit, which reports the display's loss.
     DisplayLossEnding displayLoss;
-    // First of all: saving what a lost display would lose runs the main
-    // queue's work, and a step of the start would reach for the display
-    // again.
+    // First of all: a step of the start would reach for the lost display
+    // again, and later starts are told that this copy quits.
     displayLoss.add("the start", [haltStart] { haltStart("lost its display"); });
     platform::WatchedApplication application(argc, argv, vantrel::core::VantrelLogger::app());
     // What the toolkit did not take as its own must be an option of ours.
