@@ -189,6 +189,9 @@ int main(int argc, char** argv)
     store.refreshMonitoring();
     report("started");
     const int status = QGuiApplication::exec();
+    // What the steps use goes now.
+    if (displayLoss)
+        displayLoss->clear();
     platform::LogRouter::flushStderr(std::chrono::seconds(1));
     return status;
 }
