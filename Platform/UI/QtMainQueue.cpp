@@ -15,12 +15,9 @@
 #include <algorithm>
 #include <chrono>
 #include <climits>
-#include <cstdint>
 #include <exception>
 #include <future>
 #include <stdexcept>
-
-#include <poll.h>
 
 namespace platform {
 
@@ -155,20 +152,6 @@ bool QtMainQueue::shutDown(Duration)
     // which the closed inbox refuses.
     const auto dropped = inbox_->close();
     return isCurrent();
-}
-
-bool QtMainQueue::runWorkUntil(const std::function<bool()>& done, Duration limit)
-{
-    const auto deadline = SteadyClock::now() + std::chrono::duration_cast<SteadyClock::duration>(limit);
-    while (!done()) {
-        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - SteadyClock::now()).count();
-        if (left <= 0)
-            return false;
-        pollfd wake{inbox_->wakeDescriptor(), POLLIN, 0};
-        if (poll(&wake, 1, static_cast<int>(std::min<std::int64_t>(left, INT_MAX))) > 0)
-            drain(label_, inbox_);
-    }
-    return true;
 }
 
 bool QtMainQueue::isCurrent() const { return QThread::currentThread() == mainThread_; }

@@ -50,12 +50,6 @@ public:
     // whether the main thread is in the middle of an item, and says false.
     bool shutDown(Duration limit) override;
 
-    // For a program whose event loop can no longer run (its display went
-    // away): runs the work handed to the queue here, as it comes, until
-    // `done` holds or `limit` has passed; whether `done` held. Delayed work
-    // waits for Qt's timers and does not run. Main thread only.
-    bool runWorkUntil(const std::function<bool()>& done, Duration limit);
-
 private:
     const std::string label_ = "main";
     QThread* const mainThread_;

@@ -16,11 +16,6 @@ std::shared_ptr<Queue> QtScheduler::makeSerialQueue(std::string label)
     return serialQueues_.make(std::move(label));
 }
 
-bool QtScheduler::runMainQueueUntil(const std::function<bool()>& done, Duration limit)
-{
-    return main_->runWorkUntil(done, limit);
-}
-
 bool QtScheduler::shutDownSerialQueues(Duration limit) { return serialQueues_.shutDownAll(limit); }
 
 Duration QtScheduler::uptime() const

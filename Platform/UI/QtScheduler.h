@@ -34,8 +34,6 @@ public:
     // apart: every serial queue made here that still exists is shut down
     // (see Queue::shutDown), all within `limit`. Whether every one ended.
     bool shutDownSerialQueues(Duration limit);
-    // See QtMainQueue::runWorkUntil.
-    bool runMainQueueUntil(const std::function<bool()>& done, Duration limit);
 
 private:
     const std::chrono::steady_clock::time_point start_;

@@ -37,6 +37,7 @@
 #include "Tervalin/Capture/Views/ScreenshotEditors.h"
 #include "Tervalin/Capture/Views/ScreenshotHistorySend.h"
 #include "Tervalin/Clipboard/ClipboardHistoryController.h"
+#include "Tervalin/Clipboard/ClipboardHistoryLastSave.h"
 #include "Tervalin/Clipboard/ClipboardHistoryStore.h"
 #include "Tervalin/Clipboard/PhoneSharing.h"
 #include "Tervalin/Clipboard/Views/QtClipboardPanels.h"
@@ -82,6 +83,7 @@
 #include "Platform/Desktop/x11/X11WindowServerList.h"
 #include "Platform/Foundation/Ending/ProcessEnding.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "Platform/Foundation/Scheduler/MainQueueLane.h"
 #include "Platform/Foundation/Scheduler/ThreadName.h"
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Foundation/ProgramFolder/ProgramFolder.h"
@@ -331,9 +333,8 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     };
     // Lives longer than the toolkit, which reports the display's loss.
     DisplayLossEnding displayLoss;
-    // First of all: saving what a lost display would lose runs the main
-    // queue's work, and a step of the start would reach for the display
-    // again.
+    // First of all: a step of the start would reach for the lost display
+    // again, and later starts are told that this copy quits.
     displayLoss.add("the start", [haltStart] { haltStart("lost its display"); });
     platform::WatchedApplication application(argc, argv, vantrel::core::VantrelLogger::app());
     // What the toolkit did not take as its own must be an option of ours.
@@ -603,10 +604,13 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     // The clipboard history watches the clipboard while its switch is on,
     // its file sealed under a key in the Secret Service.
     const platform::QtImageCoding imageCoding;
-    platform::LibsecretStore secrets(scheduler, {});
+    // The history and its keeper put their main-thread work on a lane of the
+    // main queue, which a lost display's ending runs alone.
+    platform::MainQueueLane clipboardLane(scheduler);
+    platform::LibsecretStore secrets(clipboardLane, {});
     ClipboardHistoryStore clipboardStore(
-        ClipboardHistoryStore::Backends{scheduler, pasteboard, imageCoding, *backends.fileManager, backends.defaults,
-                                        secrets, earlier.places.clipboardHistoryFolder});
+        ClipboardHistoryStore::Backends{clipboardLane, pasteboard, imageCoding, *backends.fileManager,
+                                        backends.defaults, secrets, earlier.places.clipboardHistoryFolder});
     // The panel at the pointer when the input agent reports the hot key,
     // and the files handed to a phone through KDE Connect.
     const std::unique_ptr<platform::DisplayList> displayList = chooseDisplayList();
@@ -627,10 +631,9 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     unfinishedWork.add([&clipboardStore](std::function<void()> finished, std::function<void()>) {
         clipboardStore.saveNow(std::move(finished));
     });
-    displayLoss.add("the clipboard history", [&clipboardStore, &scheduler] {
-        bool saved = false;
-        clipboardStore.saveNow([&saved] { saved = true; });
-        scheduler.runMainQueueUntil([&saved] { return saved; }, platform::seconds(2));
+    displayLoss.add("the clipboard history", [&clipboardStore, &clipboardLane] {
+        if (!saveClipboardHistoryBeforeTheEnd(clipboardStore, clipboardLane, platform::seconds(2)))
+            vantrel::core::VantrelLogger::app().error("The clipboard history was not written before the end");
     });
     // What the history must tell the user is the application's error text.
     const platform::Subscription clipboardNotice =

@@ -117,7 +117,7 @@ protected:
         }
         keeper = &World::shared().keeper(GetParam());
         keeper->unlock();
-        drain();
+        settle();
     }
 
     // Runs main-queue work until `done` holds; the real keeper answers from
@@ -134,13 +134,18 @@ protected:
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
     }
-    // Lets late notices of an earlier test arrive and go.
-    void drain()
+    // Lets every notice the keeper sent before now (an earlier test's
+    // unlocks) reach the main queue and go, so that none is taken for one of
+    // this test's. A lookup's calls reach the keeper after it sent those
+    // notices, and the keeper answers them after the notices, on the one
+    // path that brings both; the store's thread hands each notice it has
+    // heard to the main queue before it starts a later lookup, whose answer
+    // then comes after them.
+    void settle()
     {
-        for (int round = 0; round < 4; ++round) {
-            world().scheduler.runUntilIdle();
-            std::this_thread::sleep_for(std::chrono::milliseconds(GetParam() == Backend::sim ? 0 : 20));
-        }
+        const SecretName unused{"com.caldremon.tervalin.test", "settling"};
+        find(unused);
+        find(unused);
     }
 
     SecretLookup find(const SecretName& name)

@@ -27,6 +27,7 @@
 #include <filesystem>
 #include <fstream>
 #include <memory>
+#include <optional>
 #include <regex>
 #include <set>
 #include <string>
@@ -182,18 +183,41 @@ protected:
         return running;
     }
 
-    // The file plays from start to end, at least `seconds` long.
-    static void expectPlayable(const fs::path& file, double seconds)
+    // What a file gave as it played from start to end: how long it says it
+    // is and the pictures it held. Nothing when it does not play.
+    struct Played {
+        double seconds = 0;
+        long frames = 0;
+    };
+    static std::optional<Played> play(const fs::path& file)
     {
         platform::GstVideoDecoder decoder;
         const auto reader = decoder.open(file, 320);
-        ASSERT_TRUE(reader) << file << " does not play";
-        EXPECT_GE(reader->duration(), seconds);
-        int frames = 0;
+        if (!reader)
+            return std::nullopt;
+        Played played{reader->duration(), 0};
         while (reader->nextFrame())
-            ++frames;
-        EXPECT_FALSE(reader->failed());
-        EXPECT_GT(frames, 0);
+            ++played.frames;
+        if (reader->failed())
+            return std::nullopt;
+        return played;
+    }
+
+    // What the application said of the recording as it stopped: seconds
+    // from its first frame to the stop, and the frames it wrote.
+    struct Stopped {
+        double seconds = 0;
+        long frames = 0;
+    };
+    std::optional<Stopped> recordingStopped() const
+    {
+        const std::regex said(R"(Recording stopped after ([0-9.]+) s: ([0-9]+) frames written)");
+        for (const std::string& line : application->errorLines()) {
+            std::smatch found;
+            if (std::regex_search(line, found, said))
+                return Stopped{std::stod(found[1].str()), std::stol(found[2].str())};
+        }
+        return std::nullopt;
     }
 
     std::string log() const
@@ -232,8 +256,8 @@ TEST_F(ScreenshotHistoryEndToEndTest, TheScreenshotMenuOpensTheHistoryWindowList
 }
 
 // Quitting or logging out 3 s into a recording: the application stops it,
-// finishes the file and saves it in the folder the user chose before it
-// ends.
+// finishes the file with every frame it wrote and saves it in the folder
+// the user chose before it ends.
 TEST_F(ScreenshotHistoryEndToEndTest, AStopSignalDuringARecordingLeavesAPlayableFileInTheChosenFolder)
 {
     platform::testing::PrivatePulseServer pulse;
@@ -252,7 +276,16 @@ TEST_F(ScreenshotHistoryEndToEndTest, AStopSignalDuringARecordingLeavesAPlayable
     EXPECT_TRUE(std::regex_match(saved[0].filename().string(),
                                  std::regex(R"(Pelvarin Recording \d{4}-\d\d-\d\dT\d\d-\d\d-\d\dZ\.mp4)")))
         << saved[0];
-    expectPlayable(saved[0], 2.5);
+    // The recording's own times, not the test's clock, which a busy
+    // machine's capture and encoder may lag behind: the stop came at the
+    // signal, no sooner than 3 s after frames were being written, and the
+    // file holds every frame the recording wrote.
+    const auto stopped = recordingStopped();
+    ASSERT_TRUE(stopped.has_value()) << log();
+    EXPECT_GE(stopped->seconds, 3.0) << log();
+    const auto played = play(saved[0]);
+    ASSERT_TRUE(played.has_value()) << saved[0] << " does not play";
+    EXPECT_EQ(played->frames, stopped->frames) << log();
 }
 
 // The X server goes away 3 s into a recording: the application ends the
@@ -282,8 +315,13 @@ TEST_F(ScreenshotHistoryEndToEndTest, ALostDisplayDuringARecordingKeepsAPlayable
     ASSERT_EQ(kept.size(), 1u) << log();
     EXPECT_EQ(kept[0], atTheLoss[0]);
     EXPECT_GE(fs::file_size(kept[0], error), heldAtTheLoss);
-    // At least the first fragment, written before the three seconds began.
-    expectPlayable(kept[0], 0.5);
+    // At least the first fragment, half a second of the recording's own
+    // time, which was written before the three seconds began: no verdict
+    // hangs on how much a busy machine recorded in them.
+    const auto played = play(kept[0]);
+    ASSERT_TRUE(played.has_value()) << kept[0] << " does not play";
+    EXPECT_GE(played->seconds, 0.5);
+    EXPECT_GT(played->frames, 0);
 }
 
 } // namespace

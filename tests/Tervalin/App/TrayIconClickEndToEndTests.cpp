@@ -254,9 +254,8 @@ TEST_F(TrayIconClickEndToEndTest, AClickThatComesToNothingNamesTheTrayAndEveryIc
 {
     const auto tray = laidOutTray();
     const auto icons = tray->icons();
-    // Nothing is to come of it, so the whole limit passes: long enough that
-    // a busy machine reads the tray before the click, not so long that the
-    // test drags.
+    // Nothing is to come of it, so the whole limit passes; it counts from
+    // the click, and what the message says does not hang on its length.
     const auto result = testing::clickTrayIcon(*session, tray->window(), icons[1], [] { return false; }, 5s);
     ASSERT_FALSE(result);
     const std::string message = result.message();

@@ -317,10 +317,11 @@ TEST_F(UpgradeOnSessionBusEndToEndTest, ARestartThatFailsOnceTheOldCopyEndedIsTo
     const auto status = application->waitForExit(60s);
     ASSERT_TRUE(status.has_value()) << "the old copy did not end\n" << log();
     EXPECT_TRUE(WIFEXITED(*status) && WEXITSTATUS(*status) == 1) << *status << "\n" << log();
-    ASSERT_TRUE(eventually([&] { return !notifications.notices().empty(); }, 30s))
-        << "the user was not told\n" << log();
+    // Judged once every notice the old copy sent is in: told once.
+    ASSERT_TRUE(eventually([&] { return notifications.heardEverythingFrom(application->pid()); }, 30s))
+        << "the old copy is still on the bus\n" << log();
     const auto told = notifications.notices();
-    ASSERT_EQ(told.size(), 1u);
+    ASSERT_EQ(told.size(), 1u) << (told.empty() ? "the user was not told\n" : "") << log();
     EXPECT_EQ(told.front().title, "Tervalin could not restart");
     EXPECT_THAT(told.front().text, ::testing::HasSubstr(program("Tervalin").string() + " could not be started: "
                                                         + std::strerror(ENOEXEC)));

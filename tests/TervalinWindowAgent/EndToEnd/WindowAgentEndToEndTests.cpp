@@ -3,7 +3,6 @@
 #include "WindowAgentSession.h"
 
 #include "Platform/Json/JsonWriter.h"
-#include "Platform/X11/X11Reply.h"
 #include "VantrelCore/Geometry/SnapWindowRequest.h"
 #include "VantrelCore/Geometry/TaskbarAppCommand.h"
 #include "VantrelCore/Geometry/TaskbarClickRequest.h"
@@ -19,7 +18,6 @@
 #include <future>
 #include <sstream>
 #include <thread>
-#include <tuple>
 #include <utility>
 
 #include <xkbcommon/xkbcommon-keysyms.h>
@@ -261,11 +259,13 @@ TEST_F(WindowAgentEndToEndTest, ASIGTERMDuringAHangingAccessibilityCallEndsTheAg
 TEST_F(WindowAgentEndToEndTest, ScrollingPutsThePointerAtThePointAndLeavesItThere)
 {
     // A window of the test's own under the point, above everything, that
-    // hears the wheel's buttons.
+    // hears the wheel's buttons and every move of the pointer in it, over
+    // it and out of it.
     const auto connection = platform::X11Connection::open(x11().display());
     xcb_connection_t* own = connection->get();
     const xcb_window_t target = xcb_generate_id(own);
-    const std::uint32_t values[] = {1, XCB_EVENT_MASK_BUTTON_PRESS};
+    const std::uint32_t values[] = {1, XCB_EVENT_MASK_BUTTON_PRESS | XCB_EVENT_MASK_POINTER_MOTION |
+                                           XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW};
     xcb_create_window(own, XCB_COPY_FROM_PARENT, target, connection->root(), 200, 100, 300, 200, 0,
                       XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK,
                       values);
@@ -273,27 +273,69 @@ TEST_F(WindowAgentEndToEndTest, ScrollingPutsThePointerAtThePointAndLeavesItTher
     connection->sync();
     session_->startAgent();
 
+    // What the window heard, in the server's order: a press ("press 5 at
+    // 300,200"), the pointer coming in or moving in it ("at 300,200"), or
+    // leaving it ("left").
+    std::vector<std::string> heard;
+    const auto take = [&] {
+        while (auto* event = xcb_poll_for_event(own)) {
+            std::ostringstream line;
+            switch (event->response_type & 0x7F) {
+            case XCB_BUTTON_PRESS: {
+                const auto* press = reinterpret_cast<xcb_button_press_event_t*>(event);
+                line << "press " << int{press->detail} << " at " << press->root_x << "," << press->root_y;
+                break;
+            }
+            case XCB_MOTION_NOTIFY: {
+                const auto* motion = reinterpret_cast<xcb_motion_notify_event_t*>(event);
+                line << "at " << motion->root_x << "," << motion->root_y;
+                break;
+            }
+            case XCB_ENTER_NOTIFY: {
+                const auto* enter = reinterpret_cast<xcb_enter_notify_event_t*>(event);
+                line << "at " << enter->root_x << "," << enter->root_y;
+                break;
+            }
+            case XCB_LEAVE_NOTIFY: line << "left"; break;
+            default: break;
+            }
+            std::free(event);
+            // A move into the window comes as its entry and a motion at
+            // one place: one place.
+            const bool samePlace = line.str().starts_with("at ") && !heard.empty() && heard.back() == line.str();
+            if (!line.str().empty() && !samePlace)
+                heard.push_back(line.str());
+        }
+    };
+    const auto pressesHeard = [&] {
+        return std::count_if(heard.begin(), heard.end(), [](const std::string& line) { return line.starts_with("press"); });
+    };
+
     // 40 points down: four clicks of the wheel's downward button (5), each
     // with the pointer at the point.
     EXPECT_EQ(session_->ask("scroll -40 300 200"), "true") << session_->agentLog();
-    using Press = std::tuple<int, int, int>;
-    std::vector<Press> presses;
+    // Then a scroll of one click at another point of the window: the agent
+    // posts both on one stream, so its press comes after anything the first
+    // scroll posted, a pointer taken back included.
+    EXPECT_EQ(session_->ask("scroll -10 320 210"), "true") << session_->agentLog();
     EXPECT_TRUE(eventually([&] {
-        while (auto* event = xcb_poll_for_event(own)) {
-            if ((event->response_type & 0x7F) == XCB_BUTTON_PRESS) {
-                const auto* press = reinterpret_cast<xcb_button_press_event_t*>(event);
-                presses.emplace_back(press->detail, press->root_x, press->root_y);
-            }
-            std::free(event);
+        take();
+        return pressesHeard() >= 5;
+    })) << ::testing::PrintToString(heard) << "\n" << session_->agentLog();
+    // What the second scroll's own posting does after its press is not
+    // judged here.
+    for (int presses = 0, index = 0; index < static_cast<int>(heard.size()); ++index) {
+        if (heard[static_cast<std::size_t>(index)].starts_with("press") && ++presses == 5) {
+            heard.resize(static_cast<std::size_t>(index) + 1);
+            break;
         }
-        return presses.size() >= 4;
-    })) << presses.size() << " presses\n" << session_->agentLog();
-    EXPECT_EQ(presses, std::vector<Press>(4, Press{5, 300, 200}));
-
-    // Read once every press has arrived: the pointer was not taken back.
-    auto pointer = platform::x11Reply(xcb_query_pointer_reply(own, xcb_query_pointer(own, connection->root()), nullptr));
-    ASSERT_TRUE(pointer);
-    EXPECT_EQ(std::pair(int{pointer->root_x}, int{pointer->root_y}), std::pair(300, 200));
+    }
+    // The pointer stays at the point from the first press until the second
+    // scroll moves it.
+    const std::vector<std::string> expected{"at 300,200",   "press 5 at 300,200", "press 5 at 300,200",
+                                            "press 5 at 300,200", "press 5 at 300,200", "at 320,210",
+                                            "press 5 at 320,210"};
+    EXPECT_EQ(heard, expected);
 }
 
 TEST_F(WindowAgentEndToEndTest, SnappingTheFocusedWindowLeftGivesItTheHalfTheGeometryComputes)
@@ -366,7 +408,27 @@ TEST_F(WindowAgentEndToEndTest, AltTabShowsEachWindowsPictureAndCommittingRaises
                pixelsOfColour(connection, panels.front(), 0x22aa44) > 500 &&
                pixelsOfColour(connection, panels.front(), 0x3355cc) > 500;
     })) << "each card shows its window's colour";
-    for (const auto& record : session_->windows())
+    // The panel is never listed: judged on a list the agent made once the
+    // window manager had taken the panel on, as a list naming a title given
+    // after that is.
+    const auto& panelWindow = panels.front();
+    ASSERT_TRUE(eventually([&] {
+        const auto stacked = x11().state().clientListStacking();
+        return std::find(stacked.begin(), stacked.end(), panelWindow) != stacked.end();
+    })) << "the window manager never took the panel on\n" << session_->agentLog();
+    const std::string renamed = "Red, renamed";
+    xcb_change_property(connection.get(), XCB_PROP_MODE_REPLACE, red, connection.atoms().get("_NET_WM_NAME"),
+                        connection.atoms().get("UTF8_STRING"), 8, static_cast<std::uint32_t>(renamed.size()),
+                        renamed.data());
+    connection.flush();
+    std::vector<VantrelWindowRecord> listed;
+    ASSERT_TRUE(eventually([&, &red = red] {
+        listed = session_->windows();
+        return std::any_of(listed.begin(), listed.end(), [&](const VantrelWindowRecord& record) {
+            return record.windowID == red && record.title == renamed;
+        });
+    })) << session_->agentLog();
+    for (const auto& record : listed)
         EXPECT_NE(record.processID, session_->agent().pid()) << "the panel is the agent's own, never listed";
 
     EXPECT_EQ(session_->askAsInputAgent("commit"), "true");

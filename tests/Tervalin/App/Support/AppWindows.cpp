@@ -281,21 +281,19 @@ std::optional<TrayLayout> laidOutTray(const tervalin::testing::X11Session& sessi
                                          xcb_window_t icon, const std::function<bool()>& done,
                                          std::chrono::milliseconds limit, int button)
 {
-    using Clock = std::chrono::steady_clock;
-    const auto deadline = Clock::now() + limit;
-    const auto left = [&] {
-        return std::max(std::chrono::milliseconds(0),
-                        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()));
-    };
+    // A tray that moves its icons under this many clicks in a row never
+    // holds still for a user either.
+    constexpr int mostClicks = 5;
+    const auto settleLimit = tervalin::testing::X11Session::startLimit;
     std::ostringstream clicks;
     for (int click = 1;; ++click) {
-        const auto seen = laidOutTray(session, tray, left());
+        const auto seen = laidOutTray(session, tray, settleLimit);
         // What the last click did may have come while the tray settled.
         if (click > 1 && done())
             return ::testing::AssertionSuccess();
         if (!seen)
             return ::testing::AssertionFailure() << clicks.str() << "the tray never laid its icons out within "
-                                                 << limit.count() << " ms: " << trayLayout(session, tray);
+                                                 << settleLimit.count() << " ms: " << trayLayout(session, tray);
         const TrayLayout::Icon* target = seen->icon(icon);
         if (target == nullptr)
             return ::testing::AssertionFailure() << clicks.str() << "window 0x" << std::hex << icon << std::dec
@@ -307,6 +305,8 @@ std::optional<TrayLayout> laidOutTray(const tervalin::testing::X11Session& sessi
         session.input().sync();
         clicks << "click " << click << " on window 0x" << std::hex << icon << std::dec << " at (" << x << ", " << y
                << "), when " << *seen << "\n";
+        // The limit counts from the click: what came before it (the tray
+        // laying its icons out, the looks at them) is not the click's.
         TrayLayout now;
         const bool answered = tervalin::testing::eventually(
             [&] {
@@ -315,13 +315,16 @@ std::optional<TrayLayout> laidOutTray(const tervalin::testing::X11Session& sessi
                 now = trayLayout(session, tray);
                 return now != *seen;
             },
-            left());
+            limit);
         if (done())
             return ::testing::AssertionSuccess();
         if (!answered)
             return ::testing::AssertionFailure() << clicks.str() << "nothing came of it within " << limit.count()
                                                  << " ms, and the tray did not move: " << now;
         clicks << "before anything came of it, the tray moved: " << now << "\n";
+        if (click == mostClicks)
+            return ::testing::AssertionFailure() << clicks.str() << "the tray moved under each of " << mostClicks
+                                                 << " clicks";
     }
 }
 

@@ -109,12 +109,13 @@ std::optional<TrayLayout> laidOutTray(const tervalin::testing::X11Session& sessi
                                       std::chrono::milliseconds limit);
 
 // Clicks the icon `icon` of the tray `tray` as a user does: once the tray has
-// laid its icons out, at the icon's middle where it is at that moment. When
-// the click came to nothing (`done` is still false) and the tray's icons
-// moved meanwhile, the click may have found another window where the icon
-// was: it is given again where the icon is now. Fails once `done` has not held
-// within `limit`, saying where the tray and each icon were at every click
-// and where they are at the end.
+// laid its icons out (within the fixture's wait), at the icon's middle where
+// it is at that moment. When the click came to nothing (`done` is still
+// false) and the tray's icons moved meanwhile, the click may have found
+// another window where the icon was: it is given again where the icon is
+// now, a few times at most. Fails once `done` has not held within `limit`
+// of a click while the tray held still, saying where the tray and each icon
+// were at every click and where they are at the end.
 ::testing::AssertionResult clickTrayIcon(tervalin::testing::X11Session& session, xcb_window_t tray,
                                          xcb_window_t icon, const std::function<bool()>& done,
                                          std::chrono::milliseconds limit, int button = 1);

@@ -141,10 +141,15 @@ public:
     void stop() { process_->terminate(); }
     // A stop signal, as a logout sends; the process then ends in its own time.
     void askToStop() const { ::kill(process_->pid(), SIGTERM); }
+    // Whether it ended by itself within `limit`.
+    bool ends(std::chrono::milliseconds limit) const
+    {
+        return eventually([&] { return !process_->isRunning(); }, limit);
+    }
     // Whether it ended by itself, with success, within `limit`.
     bool endsWell(std::chrono::milliseconds limit) const
     {
-        if (!eventually([&] { return !process_->isRunning(); }, limit))
+        if (!ends(limit))
             return false;
         const auto status = process_->status();
         return status && WIFEXITED(*status) && WEXITSTATUS(*status) == 0;
@@ -352,6 +357,38 @@ TEST_F(ClipboardHistoryEndToEndTest, ACopyMadeWhileTheHistoryLoadsIsThereAfterAS
 
     StoreRun next(*session, "store-3");
     next.waitForItems(R"([{"pinned":false,"text":"early"},{"pinned":false,"text":"before"}])");
+}
+
+// The display goes away while a copy waits to be saved (the history's file
+// is slow to read, so nothing can be written before) and a window's work
+// waits on the main queue, one that runs the toolkit's events and so would
+// meet the lost display again: the program saves the copy before it ends,
+// the window's work never cutting the saving short.
+TEST_F(ClipboardHistoryEndToEndTest, ACopyIsSavedWhenTheDisplayGoesAwayWhileAWindowsWorkWaitsToRun)
+{
+    {
+        StoreRun earlier(*session, "store-1");
+        xclip("clipboard", "", "before");
+        earlier.waitForItems(R"([{"pinned":false,"text":"before"}])");
+        ASSERT_TRUE(waitForSavedText("before"));
+        earlier.stop();
+    }
+
+    const fs::path gate = session->directory() / "load-gate";
+    StoreRun lost(*session, "store-2",
+                  {"--load-gate", gate.string(), "--display-loss", "--window-work-at-the-loss"});
+    xclip("clipboard", "", "at the loss");
+    lost.waitForItems(R"([{"pinned":false,"text":"at the loss"}])");
+    session->endServer();
+    ASSERT_TRUE(eventually([&] { return lost.logMentions("lost the X display"); }, 30s)) << session->logs();
+    // The file comes off the disk only now, in the ending.
+    std::ofstream(gate).flush();
+    // Judged once it has ended: it says so when every part has saved.
+    ASSERT_TRUE(lost.ends(30s)) << session->logs();
+    EXPECT_TRUE(lost.logMentions("Saved what the lost display left unsaved; ending")) << session->logs();
+    const auto history = openedHistory();
+    ASSERT_TRUE(history.has_value()) << session->logs();
+    EXPECT_NE(history->find("at the loss"), std::string::npos) << *history;
 }
 
 } // namespace

@@ -8,13 +8,21 @@
 // history save what is due first.
 // --load-gate FILE: the first read of the history's file waits until FILE
 // exists, as a slow disk would keep the load from finishing.
+// --display-loss: a display that goes away ends it as it ends the
+// application, once the history has saved what is due.
+// --window-work-at-the-loss: and then a window's work waits on the main
+// queue, one that runs the toolkit's events, as a modal dialog or a menu
+// does.
 #include "Tervalin/App/UnfinishedWork.h"
+#include "Tervalin/App/Views/DisplayLossEnding.h"
+#include "Tervalin/Clipboard/ClipboardHistoryLastSave.h"
 #include "Tervalin/Clipboard/ClipboardHistoryStore.h"
 
 #include "Platform/Foundation/Defaults/Defaults.h"
 #include "Platform/Foundation/Ending/ProcessEnding.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Log/LogRouter.h"
+#include "Platform/Foundation/Scheduler/MainQueueLane.h"
 #include "Platform/Json/JsonWriter.h"
 #include "Platform/Secrets/linux/LibsecretStore.h"
 #include "Platform/UI/QtImageCoding.h"
@@ -29,6 +37,7 @@
 #include <csignal>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <thread>
 
 #include <pthread.h>
@@ -119,21 +128,34 @@ int main(int argc, char** argv)
     sigaddset(&stopSignals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
     std::filesystem::path loadGate;
-    for (int at = 1; at + 1 < argc; ++at)
-        if (std::string(argv[at]) == "--load-gate")
+    bool endsAtALoss = false;
+    bool windowWorkAtTheLoss = false;
+    for (int at = 1; at < argc; ++at) {
+        const std::string option = argv[at];
+        if (option == "--load-gate" && at + 1 < argc)
             loadGate = argv[at + 1];
+        endsAtALoss = endsAtALoss || option == "--display-loss";
+        windowWorkAtTheLoss = windowWorkAtTheLoss || option == "--window-work-at-the-loss";
+    }
 
+    // Lives longer than the toolkit, which reports the display's loss.
+    std::optional<tervalin::app::DisplayLossEnding> displayLoss;
+    if (endsAtALoss)
+        displayLoss.emplace();
     QGuiApplication application(argc, argv);
     platform::QtScheduler scheduler;
+    // The history and its keeper put their main-thread work on a lane of
+    // their own, as in the application.
+    platform::MainQueueLane lane(scheduler);
     platform::QtPasteboard clipboard;
     ReportingPasteboard pasteboard(clipboard);
     const platform::QtImageCoding images;
     const auto files = std::make_shared<GatedFiles>(loadGate);
     const platform::Defaults defaults("com.caldremon.tervalin", files);
-    platform::LibsecretStore secrets(scheduler, {});
+    platform::LibsecretStore secrets(lane, {});
 
     tervalin::app::ClipboardHistoryStore store(
-        tervalin::app::ClipboardHistoryStore::Backends{scheduler, pasteboard, images, *files, defaults, secrets});
+        tervalin::app::ClipboardHistoryStore::Backends{lane, pasteboard, images, *files, defaults, secrets});
     const auto reporting = store.items.subscribe(
         [](const std::vector<tervalin::app::ClipboardItem>& items) { report("items " + summary(items)); });
     tervalin::app::UnfinishedWork unfinishedWork(scheduler.mainQueue());
@@ -149,9 +171,27 @@ int main(int argc, char** argv)
             });
         },
         vantrel::core::VantrelLogger::app());
+    if (displayLoss && windowWorkAtTheLoss) {
+        displayLoss->add("a window's work", [mainQueue = scheduler.mainQueue()] {
+            // It asks for a repaint, which wakes the toolkit's events up,
+            // and runs them, as a modal dialog's loop does.
+            mainQueue->async([] {
+                QCoreApplication::postEvent(QCoreApplication::instance(), new QEvent(QEvent::UpdateRequest));
+                QCoreApplication::processEvents();
+            });
+        });
+    }
+    if (displayLoss) {
+        displayLoss->add("the clipboard history", [&store, &lane] {
+            tervalin::app::saveClipboardHistoryBeforeTheEnd(store, lane, platform::seconds(2));
+        });
+    }
     store.refreshMonitoring();
     report("started");
     const int status = QGuiApplication::exec();
+    // What the steps use goes now.
+    if (displayLoss)
+        displayLoss->clear();
     platform::LogRouter::flushStderr(std::chrono::seconds(1));
     return status;
 }

@@ -14,7 +14,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 namespace tervalin::app::testing {
 namespace {
@@ -23,6 +30,64 @@ namespace fs = std::filesystem;
 using tervalin::testing::eventually;
 using tervalin::testing::X11Session;
 using tervalin::testing::X11SessionOptions;
+
+// The processes that run with `records` as their TERVALIN_ARGV_RECORDS:
+// what a launch started with it, and what those started in turn. A
+// process's environment is the one it was started with.
+std::vector<pid_t> processesRecordingInto(const fs::path& records)
+{
+    const std::string wanted = "TERVALIN_ARGV_RECORDS=" + records.string();
+    std::vector<pid_t> found;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator("/proc", error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.empty() || !std::all_of(name.begin(), name.end(), [](char c) { return c >= '0' && c <= '9'; }))
+            continue;
+        const auto process = static_cast<pid_t>(std::stol(name));
+        if (process == ::getpid())
+            continue;
+        std::ifstream environment(entry.path() / "environ", std::ios::binary);
+        for (std::string variable; std::getline(environment, variable, '\0');) {
+            if (variable == wanted) {
+                found.push_back(process);
+                break;
+            }
+        }
+    }
+    return found;
+}
+
+// The process's parent; none once it is gone.
+std::optional<pid_t> parentOf(pid_t process)
+{
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line))
+        return std::nullopt;
+    // "<pid> (<name>) <state> <parent> ...": the name may hold anything.
+    std::istringstream after(line.substr(line.rfind(')') + 1));
+    std::string state;
+    pid_t parent = 0;
+    if (!(after >> state >> parent))
+        return std::nullopt;
+    return parent;
+}
+
+// Whether every process started with `records` has written its record, or
+// is one that the process of a record runs under (its terminal): no record
+// is on its way then.
+bool everyStartedProcessRecorded(const fs::path& records, const std::vector<tervalin::testing::ArgvRecord>& written)
+{
+    std::vector<pid_t> accounted;
+    for (const auto& record : written) {
+        for (std::optional<pid_t> process = record.process; process && *process > 1; process = parentOf(*process))
+            accounted.push_back(*process);
+    }
+    const auto started = processesRecordingInto(records);
+    return std::all_of(started.begin(), started.end(), [&](pid_t process) {
+        return std::find(accounted.begin(), accounted.end(), process) != accounted.end();
+    });
+}
 
 // The launcher's model on a real X session, the desktop's entries read
 // from the test's home: what the user starts with Return.
@@ -154,12 +219,18 @@ TEST(LauncherX11Test, AnEntryForATerminalOpensATerminalWindowRunningItsCommand)
         const auto window = session.state().findClient("XTerm");
         return window && session.state().isViewable(*window);
     })) << launcher.model->lastError.get().value_or("") << session.logs();
+    // Once the opening has ended, nothing more is started; the records are
+    // counted once every program started has written its own or runs one
+    // that has.
+    EXPECT_TRUE(launcher.recentlyOpened("org.example.Monitor")) << launcher.model->lastError.get().value_or("");
+    launcher.app.scheduler.runUntilIdle();
     std::vector<tervalin::testing::ArgvRecord> ran;
-    EXPECT_TRUE(eventually([&] { return !(ran = tervalin::testing::ArgvRecords(records).all()).empty(); }))
-        << "the command did not run";
+    EXPECT_TRUE(eventually([&] {
+        ran = tervalin::testing::ArgvRecords(records).all();
+        return !ran.empty() && everyStartedProcessRecorded(records, ran);
+    })) << "the command did not run";
     ASSERT_EQ(ran.size(), 1u);
     EXPECT_EQ(ran.front().arguments, (std::vector<std::string>{"--terminal", "--delay", "3", "terminal"}));
-    EXPECT_TRUE(launcher.recentlyOpened("org.example.Monitor")) << launcher.model->lastError.get().value_or("");
 }
 
 // An entry that the session bus starts (DBusActivatable, no Exec line) is
@@ -181,8 +252,25 @@ TEST(LauncherX11Test, ADBusActivatableEntryIsActivatedOnTheSessionBus)
     ASSERT_TRUE(launcher.open("org.example.Activated")) << "no tile for the entry";
 
     EXPECT_TRUE(launcher.recentlyOpened("org.example.Activated")) << launcher.model->lastError.get().value_or("");
-    EXPECT_TRUE(eventually([&] { return !application.calls().empty(); })) << "the application was not activated";
-    EXPECT_EQ(application.calls(), (std::vector<platform::testing::FakeDesktopApplication::Call>{{"Activate", {}}}));
+    launcher.app.scheduler.runUntilIdle();
+    // A call of the test's own after the opening has ended, on the
+    // connection the activation went out on (the process's session bus),
+    // reaches the application after everything the launcher sent it.
+    GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, nullptr);
+    ASSERT_NE(bus, nullptr);
+    const std::string path = platform::testing::FakeDesktopApplication::objectPath("org.example.Activated");
+    GVariant* answer = g_dbus_connection_call_sync(
+        bus, "org.example.Activated", path.c_str(), "org.freedesktop.Application", "ActivateAction",
+        g_variant_new_parsed("('after the opening', @av [], @a{sv} {})"), nullptr, G_DBUS_CALL_FLAGS_NONE, 20000,
+        nullptr, nullptr);
+    g_object_unref(bus);
+    ASSERT_NE(answer, nullptr) << "the application did not answer";
+    g_variant_unref(answer);
+    std::vector<std::string> methods;
+    for (const auto& call : application.calls())
+        methods.push_back(call.method + (call.uris.empty() ? "" : " with URIs"));
+    EXPECT_EQ(methods, (std::vector<std::string>{"Activate", "ActivateAction"}))
+        << "activated once, before the test's own call";
 }
 
 } // namespace

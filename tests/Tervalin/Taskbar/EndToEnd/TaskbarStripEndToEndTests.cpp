@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <filesystem>
 #include <memory>
 
@@ -429,21 +430,39 @@ TEST_F(TaskbarStripEndToEndTest, EveryRunningProgramHasAButtonWithItsWindowCount
 
     // A program of one window: a click raises it, a click while it is in
     // front minimises it. (A click on a button of several windows brings
-    // them all forward, as the window agent has it.)
-    // The strip can list the windows before the window agent, which raises
-    // them, has answered; and on a busy machine the strip's cells may still
-    // be laid out as before when the first click comes: a user clicks
-    // again then. A click on a program not in front never minimises it.
+    // them all forward, as the window agent has it.) A click on a program
+    // not in front never minimises it.
+    // Each click is given once: when the window agent, which raises the
+    // windows, has answered, the strips stand where the test clicks, and
+    // what each strip says it shows last is the two cells the test counts
+    // with (a strip lays its cells out before it says what it shows).
     ASSERT_TRUE(application.waitForErrorLine("Agent health record: window-agent", testing::agentsAnswerLimit))
         << applicationLog(application);
-    // A click raises the program within a busy machine's time; only a click
-    // that found no such cell is given again.
     ASSERT_TRUE(eventually([&] {
-        button(1);
-        return eventually([&] { return activeClass() == "Painter"; });
-    }, 60s)) << applicationLog(application);
-    ASSERT_TRUE(stripLine(application, [](const std::string& line) {
-        return line.find("\"Viewer\" (Photo), \"Painter\" (Active) [2]") != std::string::npos;
+        return stripFrames() == std::vector<X11Rect>{{0, 548, 800, 52}, {800, 548, 800, 52}};
+    })) << stripFrames().size() << " strips\n" << applicationLog(application);
+    const auto everyStripShowsLast = [&](const std::function<bool(const std::string&)>& wanted) {
+        std::map<std::string, std::string> last;
+        for (const std::string& line : application.errorLines()) {
+            const auto strip = line.find("Taskbar strip ");
+            const auto shows = line.find(" shows: ");
+            if (strip != std::string::npos && shows != std::string::npos)
+                last[line.substr(strip, shows - strip)] = line.substr(shows + 8);
+        }
+        return last.size() == 2
+               && std::all_of(last.begin(), last.end(), [&](const auto& strip) { return wanted(strip.second); });
+    };
+    const auto viewerInFront = [](const std::string& shown) {
+        return shown.starts_with("\"Viewer\" (Active), \"Painter\" (Canvas") && shown.ends_with(") [2]")
+               && shown.find("), \"") == shown.rfind("), \"");
+    };
+    ASSERT_TRUE(eventually([&] { return everyStripShowsLast(viewerInFront); })) << applicationLog(application);
+    button(1);
+    ASSERT_TRUE(eventually([&] { return activeClass() == "Painter"; }))
+        << "a click raises the program's windows\n" << applicationLog(application) << session->logs();
+    ASSERT_TRUE(eventually([&] {
+        return everyStripShowsLast(
+            [](const std::string& shown) { return shown == "\"Viewer\" (Photo), \"Painter\" (Active) [2]"; });
     })) << applicationLog(application);
     button(0);
     EXPECT_TRUE(eventually([&] { return activeClass() == "Viewer"; })) << "a click raises the program's window\n"
@@ -451,6 +470,8 @@ TEST_F(TaskbarStripEndToEndTest, EveryRunningProgramHasAButtonWithItsWindowCount
     const auto viewer = session->state().activeWindow();
     ASSERT_TRUE(viewer.has_value());
 
+    // The strips know it is in front before the click that minimises it.
+    ASSERT_TRUE(eventually([&] { return everyStripShowsLast(viewerInFront); })) << applicationLog(application);
     button(0);
     EXPECT_TRUE(eventually([&] {
         const auto state = session->state().wmState(*viewer);
