@@ -153,13 +153,24 @@ TEST_P(FileManagerModuleTest, AHelperThatDoesNotStartForgetsTheEarlierCutAndSays
     ASSERT_TRUE(host.activate("Cut with Tervalin"));
     EXPECT_THAT(host.backgroundMenu(docs), ::testing::Not(::testing::Contains("Paste Move Here")))
         << "the earlier cut is gone";
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (notifications.notices().empty() && std::chrono::steady_clock::now() < deadline)
+    // A second action that fails otherwise is told after the cut's notice,
+    // on the same connection: once its notice is in, the cut's notices are
+    // all in too, and are counted.
+    Host::refuseSpawns(EACCES);
+    host.backgroundMenu(docs);
+    ASSERT_TRUE(host.activate("New Folder"));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    const auto toldOfTheFolder = [&] {
+        const auto told = notifications.notices();
+        return !told.empty() && told.back().title == "Could not carry out the file action";
+    };
+    while (!toldOfTheFolder() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     const auto told = notifications.notices();
-    ASSERT_EQ(told.size(), 1u);
+    ASSERT_EQ(told.size(), 2u);
     EXPECT_EQ(told[0].title, "Could not cut items");
     EXPECT_THAT(told[0].text, ::testing::HasSubstr("too large"));
+    EXPECT_EQ(told[1].title, "Could not carry out the file action");
     ::unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
