@@ -58,7 +58,8 @@ function(tervalin_add_test name)
     endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS unit
-                         SKIP_RETURN_CODE ${TERVALIN_TEST_SKIPPED_EXIT_CODE})
+                         SKIP_RETURN_CODE ${TERVALIN_TEST_SKIPPED_EXIT_CODE}
+                         ENVIRONMENT TERVALIN_TEST_TIMEOUT=${ARG_TIMEOUT})
   else()
     if(NOT ARG_TIMEOUT)
       set(ARG_TIMEOUT 120)
