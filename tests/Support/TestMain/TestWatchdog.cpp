@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include <pthread.h>
+#include <signal.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -170,7 +172,18 @@ TestWatchdog::TestWatchdog(milliseconds timeout, WaitRegistry& registry)
 {
     const auto times = WatchdogTimes::forTimeout(timeout);
     const auto started = std::chrono::steady_clock::now() - processAge();
-    thread_ = std::thread([this, report = started + times.report, end = started + times.end] { watch(report, end); });
+    // The thread takes no signal: a test that handles a signal sent to the
+    // process (its program's stop requests) must get it on its own threads,
+    // which may block it until they wait for it.
+    sigset_t all;
+    sigset_t previous;
+    ::sigfillset(&all);
+    ::pthread_sigmask(SIG_BLOCK, &all, &previous);
+    thread_ = std::thread([this, report = started + times.report, end = started + times.end] {
+        ::pthread_setname_np(::pthread_self(), "test-watchdog");
+        watch(report, end);
+    });
+    ::pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
 TestWatchdog::~TestWatchdog()
