@@ -2,7 +2,8 @@
 # Run after an end-to-end program is built (tervalin_add_test): writes
 # OUTPUT, one ctest entry per test that PROGRAM lists, each running that
 # test alone with the entry's TIMEOUT and LABELS and ctest's skip by exit
-# code (SKIP_CODE) as its only skip.
+# code (SKIP_CODE) as its only skip. The program learns the TIMEOUT from
+# TERVALIN_TEST_TIMEOUT, for its watchdog (tests/Support/TestMain).
 #
 #   cmake -D PROGRAM=<path> -D OUTPUT=<file> -D TIMEOUT=<s> -D LABELS=<labels>
 #         -D SKIP_CODE=<code> -P TervalinListTests.cmake
@@ -29,7 +30,7 @@ foreach(line IN LISTS lines)
     string(APPEND entries
            "add_test([==[${test}]==] [==[${PROGRAM}]==] [==[--gtest_filter=${test}]==])\n"
            "set_tests_properties([==[${test}]==] PROPERTIES TIMEOUT ${TIMEOUT} LABELS [==[${LABELS}]==]"
-           " SKIP_RETURN_CODE ${SKIP_CODE})\n")
+           " SKIP_RETURN_CODE ${SKIP_CODE} ENVIRONMENT TERVALIN_TEST_TIMEOUT=${TIMEOUT})\n")
   endif()
 endforeach()
 file(WRITE "${OUTPUT}" "${entries}")

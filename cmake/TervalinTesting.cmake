@@ -1,5 +1,5 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# tervalin_add_test(<name> [TIMEOUT <seconds>] SOURCES <files...> LIBRARIES <targets...>)
+# tervalin_add_test(<name> SOURCES <files...> LIBRARIES <targets...>)
 # One GoogleTest program per facility or subsystem folder. The programs on
 # the shared X11 fixture (they link X11Session, or a library that does)
 # carry the label "x11", the others "unit": the sanitizer run takes the
@@ -12,8 +12,12 @@
 # tests in one process: started once per test, the unit suites spent
 # twenty times longer starting processes than testing (under the
 # sanitizers, over a second a test). One unit test alone:
-# `<program> --gtest_filter=<Suite.Test>`. Each end-to-end test may take 120
-# seconds and each unit program 300 unless TIMEOUT says otherwise.
+# `<program> --gtest_filter=<Suite.Test>`. How long ctest gives each entry
+# (TIMEOUT) is set in one place, cmake/TervalinTestTimeouts.cmake, with its
+# reason: each end-to-end test 120 seconds and each unit program 300 unless
+# the table says otherwise. The program learns it from
+# TERVALIN_TEST_TIMEOUT, and its watchdog (tests/Support/TestMain) names the
+# test and the waits it is in before ctest would end it.
 #
 # Every program ends with the shared test main's outcome
 # (tests/Support/TestMain): ctest reports an entry skipped by its exit code
@@ -27,6 +31,10 @@ set(TERVALIN_TEST_SKIPPED_EXIT_CODE 77)
 
 function(tervalin_add_test name)
   cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
+  if(DEFINED ARG_TIMEOUT)
+    message(FATAL_ERROR "${name}: give a test program's timeout in cmake/TervalinTestTimeouts.cmake, with its reason")
+  endif()
+  get_property(ARG_TIMEOUT GLOBAL PROPERTY TERVALIN_TEST_TIMEOUT_${name})
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE ${ARG_LIBRARIES} TervalinTestMain GTest::gtest GTest::gmock tervalin_warnings)
   target_include_directories(${name} PRIVATE "${PROJECT_SOURCE_DIR}")
@@ -58,7 +66,8 @@ function(tervalin_add_test name)
     endif()
     add_test(NAME ${name} COMMAND ${name})
     set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT} LABELS unit
-                         SKIP_RETURN_CODE ${TERVALIN_TEST_SKIPPED_EXIT_CODE})
+                         SKIP_RETURN_CODE ${TERVALIN_TEST_SKIPPED_EXIT_CODE}
+                         ENVIRONMENT TERVALIN_TEST_TIMEOUT=${ARG_TIMEOUT})
   else()
     if(NOT ARG_TIMEOUT)
       set(ARG_TIMEOUT 120)
@@ -130,3 +139,4 @@ function(tervalin_path_definitions target)
   target_compile_definitions(${target} PRIVATE ${definitions})
   target_compile_options(${target} PRIVATE "SHELL:-include ${PROJECT_SOURCE_DIR}/tests/Support/BuiltPath/BuiltPath.h")
 endfunction()
+include(TervalinTestTimeouts)

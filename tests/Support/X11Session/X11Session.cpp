@@ -137,6 +137,23 @@ std::optional<xcb_randr_output_t> firstOutput(xcb_connection_t* c, xcb_window_t 
     return *xcb_randr_get_screen_resources_current_outputs(resources.get());
 }
 
+// Polls `condition` every few milliseconds until it holds, `limit` passes
+// or the test runs out of time; whether it held. The wait is known as `what`
+// at `site` meanwhile (WaitRegistry), so that a test that runs out of time
+// names it.
+bool pollUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit, std::string what,
+               WaitSite site)
+{
+    WaitInProgress wait(std::move(what), limit, site);
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > deadline || wait.givenUp())
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
 } // namespace
 
 X11SessionOptions X11SessionOptions::sideBySide(int width, int height)
@@ -162,15 +179,9 @@ X11SessionOptions X11SessionOptions::arranged(std::vector<X11Rect> monitors, std
     return options;
 }
 
-bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit)
+bool eventually(const std::function<bool()>& condition, std::chrono::milliseconds limit, WaitSite site)
 {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
+    return pollUntil(condition, limit, "eventually", site);
 }
 
 std::optional<std::string> X11Session::skipReason()
@@ -585,17 +596,19 @@ void X11Session::stopClients()
         clients_.pop_back();
 }
 
-std::optional<xcb_window_t> X11Session::waitForClient(const std::string& className,
-                                                      std::chrono::milliseconds limit) const
+std::optional<xcb_window_t> X11Session::waitForClient(const std::string& className, std::chrono::milliseconds limit,
+                                                      WaitSite site) const
 {
     std::optional<xcb_window_t> found;
-    eventually([&] { return (found = state_->findClient(className)).has_value(); }, limit);
+    pollUntil([&] { return (found = state_->findClient(className)).has_value(); }, limit,
+              "waitForClient(\"" + className + "\")", site);
     return found;
 }
 
-bool X11Session::waitForActiveClass(const std::string& className, std::chrono::milliseconds limit) const
+bool X11Session::waitForActiveClass(const std::string& className, std::chrono::milliseconds limit,
+                                    WaitSite site) const
 {
-    return eventually(
+    return pollUntil(
         [&] {
             auto active = state_->activeWindow();
             if (!active)
@@ -603,7 +616,7 @@ bool X11Session::waitForActiveClass(const std::string& className, std::chrono::m
             auto found = state_->windowClass(*active);
             return found && found->className == className;
         },
-        limit);
+        limit, "waitForActiveClass(\"" + className + "\")", site);
 }
 
 std::string X11Session::readText(const fs::path& file)

@@ -7,6 +7,7 @@
 #include "X11SessionState.h"
 
 #include "Platform/X11/X11Connection.h"
+#include "tests/Support/TestMain/WaitRegistry.h"
 
 #include <chrono>
 #include <filesystem>
@@ -185,10 +186,12 @@ public:
     void setMonitors(const std::vector<X11Rect>& monitors, std::size_t primary);
 
     // The first client window with this WM_CLASS class, once it exists.
+    // `site`: where the caller waits (see eventually()).
     std::optional<xcb_window_t> waitForClient(const std::string& className,
-                                              std::chrono::milliseconds limit = startLimit) const;
+                                              std::chrono::milliseconds limit = startLimit, WaitSite site = {}) const;
     // Waits until a window of this class is the active window.
-    bool waitForActiveClass(const std::string& className, std::chrono::milliseconds limit = startLimit) const;
+    bool waitForActiveClass(const std::string& className, std::chrono::milliseconds limit = startLimit,
+                            WaitSite site = {}) const;
 
     // The tail of every log of the session, for failure messages.
     std::string logs() const;
@@ -231,8 +234,12 @@ private:
 // Polls `condition` every few milliseconds until it holds or `limit` has
 // passed; whether it held. The wait ends as soon as it holds, so the limit
 // is what a machine several times slower than a busy one needs for a state
-// that comes: it costs only a test that fails.
+// that comes: it costs only a test that fails. `site` is filled in where it
+// is called: while it waits, the wait is known by that file and line
+// (WaitRegistry), and a test that runs out of time names it (TestWatchdog)
+// and ends it there as a failure. A helper that waits on its caller's
+// behalf takes a WaitSite the same way and hands it on.
 bool eventually(const std::function<bool()>& condition,
-                std::chrono::milliseconds limit = X11Session::startLimit);
+                std::chrono::milliseconds limit = X11Session::startLimit, WaitSite site = {});
 
 } // namespace tervalin::testing

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ChildProcess.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -148,12 +149,28 @@ void ChildProcess::closeInput()
     }
 }
 
-std::optional<std::string> ChildProcess::waitForLine(const std::function<bool(const std::string&)>& match,
-                                                     std::chrono::milliseconds deadline)
+void ChildProcess::waitUntil(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds deadline,
+                             tervalin::testing::WaitInProgress& wait, const std::function<bool()>& done)
 {
+    // In short steps, to learn in time that the test ran out of it.
+    const auto until = std::chrono::steady_clock::now() + deadline;
+    while (!done() && std::chrono::steady_clock::now() < until) {
+        lock.unlock();
+        const bool givenUp = wait.givenUp();
+        lock.lock();
+        if (givenUp)
+            return;
+        changed_.wait_until(lock, std::min(until, std::chrono::steady_clock::now() + std::chrono::milliseconds(100)));
+    }
+}
+
+std::optional<std::string> ChildProcess::waitForLine(const std::function<bool(const std::string&)>& match,
+                                                     std::chrono::milliseconds deadline, tervalin::testing::WaitSite site)
+{
+    tervalin::testing::WaitInProgress wait("waitForLine", deadline, site);
     std::unique_lock lock(mutex_);
     std::optional<std::string> found;
-    changed_.wait_for(lock, deadline, [&] {
+    waitUntil(lock, deadline, wait, [&] {
         for (; taken_ < output_.size(); ++taken_) {
             if (match(output_[taken_])) {
                 found = output_[taken_++];
@@ -165,9 +182,10 @@ std::optional<std::string> ChildProcess::waitForLine(const std::function<bool(co
     return found;
 }
 
-std::optional<std::string> ChildProcess::waitForLine(const std::string& exact, std::chrono::milliseconds deadline)
+std::optional<std::string> ChildProcess::waitForLine(const std::string& exact, std::chrono::milliseconds deadline,
+                                                     tervalin::testing::WaitSite site)
 {
-    return waitForLine([&exact](const std::string& line) { return line == exact; }, deadline);
+    return waitForLine([&exact](const std::string& line) { return line == exact; }, deadline, site);
 }
 
 std::vector<std::string> ChildProcess::errorLines() const
@@ -176,8 +194,10 @@ std::vector<std::string> ChildProcess::errorLines() const
     return errors_;
 }
 
-bool ChildProcess::waitForErrorLine(const std::string& fragment, std::chrono::milliseconds deadline)
+bool ChildProcess::waitForErrorLine(const std::string& fragment, std::chrono::milliseconds deadline,
+                                    tervalin::testing::WaitSite site)
 {
+    tervalin::testing::WaitInProgress wait("waitForErrorLine(\"" + fragment + "\")", deadline, site);
     auto present = [&] {
         for (const auto& line : errors_) {
             if (line.find(fragment) != std::string::npos)
@@ -186,7 +206,7 @@ bool ChildProcess::waitForErrorLine(const std::string& fragment, std::chrono::mi
         return false;
     };
     std::unique_lock lock(mutex_);
-    changed_.wait_for(lock, deadline, [&] { return present() || errorsEnded_; });
+    waitUntil(lock, deadline, wait, [&] { return present() || errorsEnded_; });
     return present();
 }
 
@@ -201,8 +221,9 @@ void ChildProcess::kill()
     pid_ = -1;
 }
 
-std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds deadline)
+std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds deadline, tervalin::testing::WaitSite site)
 {
+    tervalin::testing::WaitInProgress wait("waitForExit", deadline, site);
     const auto until = std::chrono::steady_clock::now() + deadline;
     while (pid_ > 0) {
         int status = 0;
@@ -211,7 +232,7 @@ std::optional<int> ChildProcess::waitForExit(std::chrono::milliseconds deadline)
             pid_ = -1;
             return status;
         }
-        if ((reaped < 0 && errno != EINTR) || std::chrono::steady_clock::now() >= until)
+        if ((reaped < 0 && errno != EINTR) || std::chrono::steady_clock::now() >= until || wait.givenUp())
             return std::nullopt;
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "tests/Support/TestMain/WaitRegistry.h"
+
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -38,21 +40,31 @@ public:
     // lines not yet taken, and takes every line up to it. None on timeout or
     // when the output ends first. The wait ends with the line, so the
     // default is what a machine several times slower than a busy one needs.
+    // Each wait is known by its caller's file and line (`site`, filled in
+    // where it is called) while it waits, and gives up when the test runs
+    // out of time (tests/Support/TestMain/WaitRegistry.h).
     std::optional<std::string> waitForLine(const std::function<bool(const std::string&)>& match,
-                                           std::chrono::milliseconds deadline = std::chrono::seconds(30));
+                                           std::chrono::milliseconds deadline = std::chrono::seconds(30),
+                                           tervalin::testing::WaitSite site = {});
     std::optional<std::string> waitForLine(const std::string& exact,
-                                           std::chrono::milliseconds deadline = std::chrono::seconds(30));
+                                           std::chrono::milliseconds deadline = std::chrono::seconds(30),
+                                           tervalin::testing::WaitSite site = {});
     // Every standard error line so far.
     std::vector<std::string> errorLines() const;
-    bool waitForErrorLine(const std::string& fragment, std::chrono::milliseconds deadline = std::chrono::seconds(30));
+    bool waitForErrorLine(const std::string& fragment, std::chrono::milliseconds deadline = std::chrono::seconds(30),
+                          tervalin::testing::WaitSite site = {});
 
     void kill();
     // The wait status once the program has ended by itself (it is reaped
     // then), waiting at most `deadline`; nothing while it still runs.
-    std::optional<int> waitForExit(std::chrono::milliseconds deadline);
+    std::optional<int> waitForExit(std::chrono::milliseconds deadline, tervalin::testing::WaitSite site = {});
 
 private:
     void collect(int fd, std::vector<std::string>& lines, bool& ended);
+    // Waits on `changed_` until `done` holds, `deadline` passes or the test
+    // runs out of time.
+    void waitUntil(std::unique_lock<std::mutex>& lock, std::chrono::milliseconds deadline,
+                   tervalin::testing::WaitInProgress& wait, const std::function<bool()>& done);
 
     pid_t pid_ = -1;
     int input_ = -1;

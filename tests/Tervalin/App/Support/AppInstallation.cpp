@@ -219,9 +219,9 @@ void AppInstallation::endAgents() const
 }
 
 bool waitForAgentHealth(vantrel::ipc::testing::ChildProcess& application, const std::string& key,
-                        std::chrono::milliseconds limit)
+                        std::chrono::milliseconds limit, tervalin::testing::WaitSite site)
 {
-    return application.waitForErrorLine("Agent health record: " + key + " process", limit);
+    return application.waitForErrorLine("Agent health record: " + key + " process", limit, site);
 }
 
 bool openboxTookEveryChange(const vantrel::ipc::testing::ChildProcess& application)

@@ -111,9 +111,9 @@ private:
 inline constexpr std::chrono::seconds agentsAnswerLimit{90};
 
 // Whether the application's log says that the agent of `key` answered a
-// health probe; waits up to `limit`.
+// health probe; waits up to `limit`, known by its caller's `site`.
 bool waitForAgentHealth(vantrel::ipc::testing::ChildProcess& application, const std::string& key,
-                        std::chrono::milliseconds limit);
+                        std::chrono::milliseconds limit, tervalin::testing::WaitSite site = {});
 
 // Whether openbox has read its file again after each change the
 // application made to its key bindings, and at least one was made (as

@@ -1,0 +1,51 @@
+# SPDX-License-Identifier: GPL-3.0-or-later
+# How long ctest gives each entry of a test program (its TIMEOUT), in one
+# place, each with its reason. An end-to-end program's entries are its tests,
+# one at a time; a unit program's entry is all of its tests at once. Without
+# a line here an end-to-end test has 120 s and a unit program 300 s.
+#
+# A test runs out of time only when something hangs, never because the
+# machine is slow: each wait has a limit of its own (X11Session::startLimit,
+# agentsAnswerLimit, ...) that a machine several times slower than a busy one
+# does not reach, and a wait that reaches it fails the test there with its
+# own message. So a program's timeout leaves its slowest test room for a slow
+# pass, in which its waits take a good part of their limits but not all of
+# them at once, and for a hang in its longest wait after the rest of a slow
+# pass. The program's watchdog acts before ctest would (a sixth of the time
+# before, at most 20 s; tests/Support/TestMain/TestWatchdog.h): it names the
+# test and the waits it is in and has them give up, so that a test still
+# running then fails in the wait it hangs in instead of as a bare "Timeout".
+#
+#   tervalin_test_timeout(<program> <seconds> <why>)
+function(tervalin_test_timeout program seconds why)
+  if(NOT seconds MATCHES "^[0-9]+$" OR why STREQUAL "")
+    message(FATAL_ERROR "tervalin_test_timeout(${program}): seconds and a reason, please")
+  endif()
+  set_property(GLOBAL PROPERTY TERVALIN_TEST_TIMEOUT_${program} ${seconds})
+endfunction()
+
+set(busy "A busy machine several times slower takes minutes over the whole application's start and a test's steps")
+tervalin_test_timeout(TervalinInputAgentEndToEndTests 240
+  "A busy machine several times slower takes minutes over the agent and the clients a test starts")
+tervalin_test_timeout(TervalinOnboardingEndToEndTests 240 "${busy}")
+tervalin_test_timeout(TervalinTaskbarEndToEndTests 300 "${busy}")
+tervalin_test_timeout(TervalinTimedCaptureEndToEndTests 300 "${busy}")
+tervalin_test_timeout(TervalinSnipEndToEndTests 300 "${busy}")
+tervalin_test_timeout(TervalinCaptureDisplayArrangementEndToEndTests 300 "${busy}")
+tervalin_test_timeout(TervalinScrollingEndToEndTests 400 "${busy}")
+tervalin_test_timeout(TervalinRecordingEndToEndTests 300 "${busy}")
+tervalin_test_timeout(TervalinRecordWindowEndToEndTests 300 "${busy}")
+tervalin_test_timeout(TervalinSettingsEndToEndTests 300 "${busy}")
+tervalin_test_timeout(TervalinTaskbarPagesEndToEndTests 300 "${busy}")
+tervalin_test_timeout(TervalinMediaPagesEndToEndTests 300 "${busy}")
+tervalin_test_timeout(TervalinAppDisplayArrangementEndToEndTests 300 "${busy}")
+tervalin_test_timeout(TervalinUpgradeEndToEndTests 300 "${busy}")
+tervalin_test_timeout(TervalinScreenshotHistoryEndToEndTests 240 "${busy}")
+tervalin_test_timeout(TervalinInstalledProgramEndToEndTests 300 "${busy}")
+tervalin_test_timeout(TervalinCaptureFocusEndToEndTests 240 "${busy}")
+tervalin_test_timeout(TervalinLauncherWindowEndToEndTests 300 "${busy}")
+tervalin_test_timeout(TervalinKeyboardSettingsEndToEndTests 300 "${busy}")
+tervalin_test_timeout(TervalinInputSettingsEndToEndTests 300 "${busy}")
+tervalin_test_timeout(TervalinWindowAgentEndToEndTests 240 "${busy}")
+tervalin_test_timeout(FileManagerEndToEndTests 600 "A real file manager's start, with its search indexer, takes a while on a busy machine")
+unset(busy)
