@@ -48,4 +48,18 @@ tervalin_test_timeout(TervalinKeyboardSettingsEndToEndTests 300 "${busy}")
 tervalin_test_timeout(TervalinInputSettingsEndToEndTests 300 "${busy}")
 tervalin_test_timeout(TervalinWindowAgentEndToEndTests 240 "${busy}")
 tervalin_test_timeout(FileManagerEndToEndTests 600 "A real file manager's start, with its search indexer, takes a while on a busy machine")
+tervalin_test_timeout(TervalinAppEndToEndTests 300
+  "The whole application's start, its agents' answers (up to a minute each while the X server is stopped) and a second start")
+tervalin_test_timeout(TervalinRunningCopyEndToEndTests 300
+  "Two copies start one after the other, the second waiting on the first's slow start")
+tervalin_test_timeout(TervalinAppWindowManagerKeysEndToEndTests 240 "${busy}")
+tervalin_test_timeout(TervalinAppKeyboardGuardEndToEndTests 240
+  "The guard's endings and the agent's revival follow a whole application's start")
+tervalin_test_timeout(TervalinDesktopSessionEndToEndTests 240 "${busy}")
+tervalin_test_timeout(TervalinClipboardEndToEndTests 240 "${busy}")
+tervalin_test_timeout(TervalinClipboardPanelEndToEndTests 240 "${busy}")
+tervalin_test_timeout(TervalinEditorEndToEndTests 240 "${busy}")
+tervalin_test_timeout(TervalinCaptureEndToEndTests 240 "${busy}")
+tervalin_test_timeout(X11SessionTests 240
+  "Each test starts a display, a window manager and clients of its own, some twice")
 unset(busy)
