@@ -17,6 +17,7 @@
 #include <sys/wait.h>
 
 #include <algorithm>
+#include <array>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
@@ -261,9 +262,15 @@ TEST_F(EarlierVersionEndToEndTest, TheFirstStartMovesEverythingIntoTheNewFolders
     EXPECT_FALSE(fs::exists(folder("XDG_DATA_HOME") / "Pelvarin"));
     EXPECT_FALSE(fs::exists(folder("XDG_DATA_HOME") / "Tervalin"));
     EXPECT_FALSE(fs::exists(installation->configFolder() / "defaults"));
-    const std::vector<std::string> settings = filesBelow(installation->configFolder());
-    for (const char* file : {"config.json", "config.json.last-good", "preferences.json"})
-        EXPECT_NE(std::find(settings.begin(), settings.end(), file), settings.end()) << file;
+    // The last good copy is written by the application's first save of the
+    // moved configuration, which follows the move.
+    const auto settingsAllThere = [&] {
+        const std::vector<std::string> settings = filesBelow(installation->configFolder());
+        return std::ranges::all_of(std::array{"config.json", "config.json.last-good", "preferences.json"},
+                                   [&](const char* file) { return std::ranges::find(settings, file) != settings.end(); });
+    };
+    EXPECT_TRUE(eventually(settingsAllThere))
+        << ::testing::PrintToString(filesBelow(installation->configFolder()));
     EXPECT_EQ(fileText(installation->stateFolder() / "runtime-pause.json"), "true");
     EXPECT_TRUE(fs::exists(folder("XDG_DATA_HOME") / "tervalin/screenshot-history/index.json"));
     // The earlier plain history became the sealed one, or waits beside it
