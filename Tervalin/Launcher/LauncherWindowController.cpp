@@ -168,9 +168,16 @@ void LauncherWindowController::prewarmPanel()
 {
     if (liveModel() == nullptr || panel_)
         return;
-    platform::LauncherPanel& panel = makePanel();
-    positionPanel(std::nullopt);
-    panel.prepareContent();
+    makePanel();
+    // Laid out in a turn of its own: building the content and laying it out
+    // (its fonts, its style, its window) in one go held the desktop up
+    // for as long as both.
+    mainQueue_->async(lifetime_.guard([this] {
+        if (!panel_ || panel_->isVisible() || liveModel() == nullptr)
+            return;
+        positionPanel(std::nullopt);
+        panel_->prepareContent();
+    }));
 }
 
 void LauncherWindowController::performLauncherAction(const std::function<void()>& action)

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace tervalin::app {
@@ -244,11 +246,25 @@ TEST(LauncherWindowControllerTest, PrewarmingBuildsThePanelAndLeavesItHidden)
     ControllerWorld w;
     w.controller->prewarmPanel();
     ASSERT_NE(w.panel, nullptr);
+    w.run();
     EXPECT_EQ(w.panel->log(), std::vector<std::string>{"prepare"});
     EXPECT_FALSE(w.controller->isShown());
     EXPECT_FALSE(w.controller->interaction().isPresented());
-    w.run();
     EXPECT_EQ(w.shown, 0);
+}
+
+// The content is laid out in a later turn; a launcher shown before then
+// was laid out by its showing.
+TEST(LauncherWindowControllerTest, APanelShownBeforeItsPrewarmingEndsIsNotPreparedAgain)
+{
+    ControllerWorld w;
+    w.controller->prewarmPanel();
+    ASSERT_NE(w.panel, nullptr);
+    w.controller->present(std::nullopt);
+    w.run();
+    EXPECT_TRUE(w.controller->isShown());
+    const std::vector<std::string> log = w.panel->log();
+    EXPECT_EQ(std::count(log.begin(), log.end(), "prepare"), 0) << ::testing::PrintToString(log);
 }
 
 } // namespace
