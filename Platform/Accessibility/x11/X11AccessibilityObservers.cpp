@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <mutex>
 #include <string>
 #include <utility>
 
@@ -39,7 +40,14 @@ public:
           handler_(std::move(handler))
     {
     }
-    ~Observer() override { alive_->store(false); }
+    // A delivery running on another thread ends before the observer does:
+    // its handler may use what its owner destroys next. One that destroys
+    // the observer from within its own handler goes on, on that thread.
+    ~Observer() override
+    {
+        std::lock_guard lock(delivery_->mutex);
+        delivery_->alive = false;
+    }
 
     pid_t processIdentifier() const { return processIdentifier_; }
 
@@ -118,9 +126,10 @@ public:
             last_ = now;
         }
         for (auto& [element, notification] : news) {
-            queue_->async([alive = alive_, handler = handler_, element = std::move(element),
+            queue_->async([delivery = delivery_, handler = handler_, element = std::move(element),
                            notification = std::move(notification)] {
-                if (alive->load())
+                std::lock_guard lock(delivery->mutex);
+                if (delivery->alive)
                     handler(element, notification);
             });
         }
@@ -151,7 +160,11 @@ private:
     const pid_t processIdentifier_;
     const std::shared_ptr<Queue> queue_;
     const AccessibilityNotificationHandler handler_;
-    const std::shared_ptr<std::atomic<bool>> alive_ = std::make_shared<std::atomic<bool>>(true);
+    struct Delivery {
+        std::recursive_mutex mutex;
+        bool alive = true;
+    };
+    const std::shared_ptr<Delivery> delivery_ = std::make_shared<Delivery>();
     mutable std::mutex mutex_;
     std::set<std::pair<xcb_window_t, std::string>> wanted_;
     std::optional<Seen> last_;

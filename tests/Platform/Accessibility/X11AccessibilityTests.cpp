@@ -266,7 +266,8 @@ TEST_F(X11AccessibilityTest, ObserversHearOfMovesResizesAndTheFocusMovingUntilTh
     ASSERT_TRUE(eventually([&] { return sentinelMoves() > movesBefore; }));
     {
         std::lock_guard lock(mutex);
-        EXPECT_TRUE(heard.empty()) << "an observer that went hears nothing";
+        EXPECT_TRUE(heard.empty()) << "an observer that went hears nothing, but heard "
+                                   << ::testing::PrintToString(heard);
     }
     EXPECT_EQ(accessibility().createObserver(0, queue, [](const AccessibilityElement&, const std::string&) {}).error(),
               AccessibilityError::illegalArgument);
