@@ -123,7 +123,7 @@ void recordMovingClient(benchmark::State& state, const char* mode)
         engine.stop([&](ScreenRecordingEngine::Result result) { stopped.set_value(std::move(result)); });
         const auto result = stopped.get_future().get();
         const double processTime = processSeconds() - processBefore;
-        if (!std::holds_alternative<std::filesystem::path>(result)) {
+        if (!std::holds_alternative<tervalin::app::FinishedRecording>(result)) {
             state.SkipWithError(std::get<tervalin::app::RecorderError>(result).description().c_str());
             break;
         }
