@@ -107,8 +107,9 @@ TEST_P(X11KeysLeftDownTest, WhatAnEndedAgentLeftDownGoesUpAndWhatTheUserHoldsGoe
     ASSERT_TRUE(keymap);
     EXPECT_TRUE(std::all_of(std::begin(keymap->keys), std::end(keymap->keys), [](std::uint8_t bits) { return bits == 0; }))
         << "no key is down for the programs";
+    // The record is written after the release it follows has gone out.
     if (nextStart) {
-        EXPECT_TRUE(X11OwedKeysRecord::read(record_).empty()) << "the new run owes nothing";
+        EXPECT_TRUE(eventually([&] { return X11OwedKeysRecord::read(record_).empty(); })) << "the new run owes nothing";
     }
 }
 
