@@ -4,9 +4,12 @@
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
 
+#include "Platform/X11/X11Reply.h"
+
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <set>
 #include <vector>
 
@@ -18,6 +21,32 @@ namespace {
 constexpr int bottomMargin = 10;
 // Readings of the same place in a row that tell the part has stopped moving.
 constexpr int stillReadings = 3;
+
+// The window straight below the root that holds `window`: its frame once
+// the window manager has taken it in.
+std::optional<xcb_window_t> topLevelOf(xcb_connection_t* c, xcb_window_t root, xcb_window_t window)
+{
+    for (;;) {
+        const auto tree = platform::x11Reply(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+        if (!tree)
+            return std::nullopt;
+        if (tree->parent == root)
+            return window;
+        window = tree->parent;
+    }
+}
+
+// The window straight below the root that a press at (x, y) reaches, as the
+// server finds it: the topmost one mapped there.
+std::optional<xcb_window_t> topLevelAt(xcb_connection_t* c, xcb_window_t root, int x, int y)
+{
+    const auto place = platform::x11Reply(xcb_translate_coordinates_reply(
+        c, xcb_translate_coordinates(c, root, root, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)),
+        nullptr));
+    if (!place || place->child == XCB_WINDOW_NONE)
+        return std::nullopt;
+    return place->child;
+}
 
 } // namespace
 
@@ -150,6 +179,18 @@ std::optional<std::pair<int, int>> SettingsWindowDriver::bringIntoView(const pla
                 still = 0;
                 return false;
             }
+        }
+        // The taskbar strip lies over the bottom of a window placed before
+        // the strip reserved its edge, until the window agent takes the
+        // window off it: a press there reaches the strip. Once the window is
+        // off the strip, the part lies in what shows of it or below it.
+        xcb_connection_t* c = session_.connection()->get();
+        const xcb_window_t root = session_.connection()->root();
+        const auto reached = topLevelAt(c, root, extents->x + extents->width / 2, extents->y + extents->height / 2);
+        if (!reached || reached != topLevelOf(c, root, *shown)) {
+            still = 0;
+            last.reset();
+            return false;
         }
         still = extents == last ? still + 1 : 0;
         last = extents;

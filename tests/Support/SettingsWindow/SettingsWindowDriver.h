@@ -55,9 +55,10 @@ public:
     bool openSection(const std::string& title);
     // Scrolls the panel with the mouse wheel until the part lies whole in
     // the window, clear of the bottom edge where the taskbar strip may lie
-    // over it (or whole in the window at the panel's end), and has stopped
-    // moving; its middle on the screen. A step is given once the panel's
-    // scroll bar shows the one before taken.
+    // over it (or whole in the window at the panel's end), no other window
+    // lies over its middle, and it has stopped moving; its middle on the
+    // screen. A step is given once the panel's scroll bar shows the one
+    // before taken.
     std::optional<std::pair<int, int>> bringIntoView(const platform::AtspiObject& object);
     // Clicks the part's middle with `button`, once it is in view.
     bool click(const platform::AtspiObject& object, int button = 1);

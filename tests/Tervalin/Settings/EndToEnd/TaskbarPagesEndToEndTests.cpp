@@ -8,6 +8,7 @@
 #include "SettingsInstallation.h"
 #include "WindowManagerTurn.h"
 #include "X11Session.h"
+#include "tests/Support/StoppedProcess.h"
 
 #include "Platform/X11/X11Properties.h"
 #include "VantrelCore/Config/VantrelConfig.h"
@@ -18,8 +19,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -107,10 +111,30 @@ protected:
             << "[Desktop Entry]\nType=Application\nName=" << terminalName << "\nExec=xterm\nStartupWMClass=XTerm\n";
         application = &app::testing::startOnAccessibilityBus(*installation, *session, {{"XDG_DATA_DIRS", data.string()}});
         settings = std::make_unique<SettingsWindowDriver>(*session, *application, tree.get());
-        ASSERT_TRUE(app::testing::waitForAgentHealth(*application, "window-agent", app::testing::agentsAnswerLimit))
-            << settings->log() << installation->agentLogs();
+        if (holdsTheWindowAgent) {
+            // Stopped as soon as it is started, long before it can have
+            // looked at any window.
+            const std::string started = "started com.caldremon.tervalin.window-agent as process ";
+            ASSERT_TRUE(application->waitForErrorLine(started)) << settings->log();
+            for (const std::string& line : application->errorLines()) {
+                if (const auto at = line.find(started); at != std::string::npos)
+                    windowAgent = static_cast<pid_t>(std::stol(line.substr(at + started.size())));
+            }
+            ASSERT_TRUE(windowAgent > 0) << settings->log();
+            ASSERT_EQ(::kill(windowAgent, SIGSTOP), 0);
+            ASSERT_TRUE(eventually([&] { return tervalin::testing::everyThreadStopped(windowAgent); }));
+        } else {
+            ASSERT_TRUE(app::testing::waitForAgentHealth(*application, "window-agent", app::testing::agentsAnswerLimit))
+                << settings->log() << installation->agentLogs();
+        }
         ASSERT_TRUE(eventually([&] { return settings->window().has_value(); })) << settings->log();
         ASSERT_TRUE(tree->waitForWindow(application->pid(), "Tervalin")) << settings->describe() << settings->log();
+    }
+
+    void TearDown() override
+    {
+        if (windowAgent > 0)
+            ::kill(windowAgent, SIGCONT);
     }
 
     void clickObject(const std::string& role, const std::string& name, int button = 1)
@@ -146,6 +170,19 @@ protected:
     std::unique_ptr<app::testing::AppInstallation> installation;
     vantrel::ipc::testing::ChildProcess* application = nullptr;
     std::unique_ptr<SettingsWindowDriver> settings;
+    // Set before SetUp: the window agent is stopped right after its start,
+    // in `windowAgent`, and the test lets it go on.
+    bool holdsTheWindowAgent = false;
+    pid_t windowAgent = 0;
+};
+
+class TaskbarPagesHeldWindowAgentTest : public TaskbarPagesEndToEndTest {
+protected:
+    void SetUp() override
+    {
+        holdsTheWindowAgent = true;
+        TaskbarPagesEndToEndTest::SetUp();
+    }
 };
 
 TEST_F(TaskbarPagesEndToEndTest, TheLiveListShowsTheClientsByTitleAndARowActivatesItsWindow)
@@ -320,6 +357,46 @@ TEST_F(TaskbarPagesEndToEndTest, SnappingLeftKeepsTheGapSetOnTheWindowsPanel)
         << "xterm's frame is at " << ::testing::PrintToString(session->state().frameGeometry(*terminal))
         << ", the work area at " << ::testing::PrintToString(workArea) << "\n" << settings->log()
         << installation->agentLogs();
+}
+
+// The settings window is placed before the taskbar strip has reserved the
+// bottom edge, and the strip lies over the window's bottom until the window
+// agent takes the window off it. Held still from its start, the agent leaves
+// the window there while the panel is scrolled to the gap slider, which then
+// lies in the strip's band: a click at its place would reach the strip. Let
+// go once the slider stands there, the agent takes the window off the
+// strip, and the click reaches the slider.
+TEST_F(TaskbarPagesHeldWindowAgentTest, TheGapSliderUnderTheStripTakesTheClickOnceTheWindowIsOffIt)
+{
+    const auto screen = session->state().geometry(session->connection()->root());
+    ASSERT_TRUE(screen);
+    std::vector<std::uint32_t> workArea;
+    ASSERT_TRUE(eventually([&] {
+        workArea = platform::X11Properties(*session->connection())
+                       .cardinals(session->connection()->root(), "_NET_WORKAREA")
+                       .value_or(std::vector<std::uint32_t>{});
+        return workArea.size() >= 4 && static_cast<int>(workArea[1] + workArea[3]) < screen->y + screen->height;
+    })) << "the strip reserved no edge\n" << settings->log();
+    const int stripTop = static_cast<int>(workArea[1] + workArea[3]);
+    const auto frame = session->state().frameGeometry(*settings->window());
+    ASSERT_TRUE(frame && frame->y + static_cast<int>(frame->height) > stripTop)
+        << "the settings window is not under the strip: " << ::testing::PrintToString(frame) << "\n" << settings->log();
+
+    openSection("Windows");
+    const auto slider = settings->find("slider", "Gap");
+    ASSERT_TRUE(slider) << settings->describe();
+    // Read on a bus connection of its own, beside the driver's.
+    AtspiTree watch(*session->sessionBusAddress());
+    auto clicked = std::async(std::launch::async, [&] { return settings->click(*slider); });
+    EXPECT_TRUE(eventually([&] {
+        const auto extents = watch.screenExtents(*slider);
+        return extents && extents->y + extents->height / 2 >= stripTop;
+    })) << "the slider was not scrolled under the strip\n" << settings->log();
+    ASSERT_EQ(::kill(windowAgent, SIGCONT), 0);
+    ASSERT_TRUE(clicked.get()) << "the slider is not on screen\n" << settings->describe();
+    constexpr unsigned focusedState = 12;
+    EXPECT_TRUE(eventually([&] { return tree->hasState(*slider, focusedState) == true; }))
+        << "the click did not give the slider the focus\n" << settings->log() << installation->agentLogs();
 }
 
 } // namespace
