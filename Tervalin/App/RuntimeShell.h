@@ -30,6 +30,10 @@ public:
     virtual bool orderFrontExistingWindow() = 0;
     // Shows the window, making it on first use.
     virtual void present(VantrelSettingsModel& model) = 0;
+    // Brings the window to the front as the two above do, making it when
+    // there is none, but leaves the keyboard focus with the window that
+    // holds it.
+    virtual void presentWithoutFocus(VantrelSettingsModel& model) = 0;
 };
 
 // The coordinator's part in the runtime's start.

@@ -34,6 +34,13 @@ void VantrelRuntime::showSettings(std::optional<SettingsSection> section)
     scheduleStart();
 }
 
+void VantrelRuntime::showSettingsWithoutFocus()
+{
+    vantrel::core::VantrelLogger::app().notice("Settings window requested, without the focus");
+    shell_.settingsWindow.presentWithoutFocus(*model_);
+    scheduleStart();
+}
+
 void VantrelRuntime::start()
 {
     if (didStart_)

@@ -52,6 +52,9 @@ public:
     // Shows the settings window, at `section` when one is given, and
     // arranges the start.
     void showSettings(std::optional<SettingsSection> section = std::nullopt);
+    // The same for a window the user did not just ask for: it leaves the
+    // keyboard focus where it is.
+    void showSettingsWithoutFocus();
     // Starts the model and the coordinator; later calls do nothing.
     void start();
     // Asks for start() 1.0 s from now unless it ran or was asked for.

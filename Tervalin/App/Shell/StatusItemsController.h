@@ -71,6 +71,7 @@ public:
 
     // Closes the tray popover when it is shown.
     void closeTrayPopover();
+    bool isTrayPopoverShown() const { return d_.trayPopover.isShown(); }
     // While set, the items sit behind the menu-bar divider, off the screen.
     void setItemsTuckedAway(bool tucked);
 

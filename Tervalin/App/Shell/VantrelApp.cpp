@@ -222,7 +222,13 @@ void VantrelApp::restartIfTheNewProgramCanStart()
 void VantrelApp::presentAtLaunch()
 {
     if (!s_.startsInBackground) {
-        s_.runtime().showSettings();
+        // The tray items take clicks from their own steps on: the user may
+        // have opened the tray's popover already, which closes as soon as
+        // another window takes the focus from it.
+        if (statusItems_->isTrayPopoverShown())
+            s_.runtime().showSettingsWithoutFocus();
+        else
+            s_.runtime().showSettings();
         return;
     }
     s_.runtime().scheduleStart();

@@ -153,7 +153,8 @@ private:
     void installTrayClock();
     void installScreenshotItem();
     void startShell();
-    // The settings window, or in the background only the runtime's start.
+    // The settings window (behind the tray's popover when a click during the
+    // launch opened it), or in the background only the runtime's start.
     void presentAtLaunch();
     static const std::array<void (VantrelApp::*)(), 6> launchSteps;
     // What each step makes, as the log names it.

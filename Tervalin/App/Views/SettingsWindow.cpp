@@ -18,6 +18,8 @@
 #include <QPainter>
 #include <QScreen>
 #include <QStackedLayout>
+#include <QVariant>
+#include <QWindow>
 
 #include <utility>
 
@@ -136,21 +138,31 @@ void SettingsWindow::applyConfig(VantrelSettingsModel& model, const vantrel::cor
     }
 }
 
-bool SettingsWindow::orderFrontExistingWindow()
+bool SettingsWindow::orderFrontExistingWindow() { return orderFront(true); }
+
+void SettingsWindow::present(VantrelSettingsModel& model) { makeAndBringForward(model, true); }
+
+void SettingsWindow::presentWithoutFocus(VantrelSettingsModel& model)
+{
+    if (!orderFront(false))
+        makeAndBringForward(model, false);
+}
+
+bool SettingsWindow::orderFront(bool takeFocus)
 {
     if (!built_ || width() < minimumWidth || height() < minimumHeight)
         return false;
     setDockWindow_("settings", true);
     if (isMinimized())
         showNormal();
-    bringForward();
+    bringForward(takeFocus);
     vantrel::core::VantrelLogger::app().notice("Existing settings window ordered front; frame=" + frameText(*this)
                                                + ", visible=" + std::to_string(isVisible())
                                                + ", key=" + std::to_string(isActiveWindow()));
     return true;
 }
 
-void SettingsWindow::present(VantrelSettingsModel& model)
+void SettingsWindow::makeAndBringForward(VantrelSettingsModel& model, bool takeFocus)
 {
     setDockWindow_("settings", true);
     if (!built_)
@@ -167,17 +179,30 @@ void SettingsWindow::present(VantrelSettingsModel& model)
         }
         didPlaceInitialWindow_ = true;
     }
-    bringForward();
+    bringForward(takeFocus);
     vantrel::core::VantrelLogger::app().notice("Settings window ordered front; frame=" + frameText(*this)
                                                + ", visible=" + std::to_string(isVisible())
                                                + ", key=" + std::to_string(isActiveWindow()));
 }
 
-void SettingsWindow::bringForward()
+void SettingsWindow::bringForward(bool takeFocus)
 {
+    if (takeFocus) {
+        show();
+        raise();
+        activateWindow();
+        return;
+    }
+    // The window manager gives a window the focus as it maps it unless the
+    // window says that no user asked for it, which Qt does (a user time of
+    // 0) for a window it shows with this property; Qt reads it as it shows
+    // the window, so it holds for this showing only.
+    create();
+    QWindow* const window = windowHandle();
+    window->setProperty("_q_showWithoutActivating", true);
     show();
+    window->setProperty("_q_showWithoutActivating", QVariant());
     raise();
-    activateWindow();
 }
 
 void SettingsWindow::paintEvent(QPaintEvent* event)

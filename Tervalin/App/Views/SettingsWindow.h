@@ -55,6 +55,7 @@ public:
 
     bool orderFrontExistingWindow() override;
     void present(VantrelSettingsModel& model) override;
+    void presentWithoutFocus(VantrelSettingsModel& model) override;
 
     settings::SettingsSidebar& sidebar() { return *sidebar_; }
     QWidget* currentPage() const { return page_; }
@@ -72,7 +73,9 @@ private:
     void showSection(VantrelSettingsModel& model, SettingsSection section);
     void applyConfig(VantrelSettingsModel& model, const vantrel::core::VantrelConfig& config);
     QWidget* makePage(VantrelSettingsModel& model, SettingsSection section);
-    void bringForward();
+    bool orderFront(bool takeFocus);
+    void makeAndBringForward(VantrelSettingsModel& model, bool takeFocus);
+    void bringForward(bool takeFocus);
 
     std::function<void(std::string_view, bool)> setDockWindow_;
     // Painted by the window, so its first paint at a large scale does not

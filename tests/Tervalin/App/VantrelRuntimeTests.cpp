@@ -38,9 +38,15 @@ public:
         exists = true;
         ++presented;
     }
+    void presentWithoutFocus(VantrelSettingsModel&) override
+    {
+        exists = true;
+        ++presentedWithoutFocus;
+    }
 
     bool exists = false;
     int presented = 0;
+    int presentedWithoutFocus = 0;
     int broughtToFront = 0;
 };
 
@@ -88,6 +94,20 @@ TEST_F(VantrelRuntimeTest, TwoRequestsForTheSettingsWindowStartTheRuntimeOnceASe
 
     runtime->showSettings();
     EXPECT_EQ(runtime->model().selectedSection.get(), SettingsSection::tray) << "no section keeps the last one";
+}
+
+TEST_F(VantrelRuntimeTest, ASettingsWindowWithoutTheFocusIsShownOnlySoAndStartsTheRuntimeAsAnyOther)
+{
+    auto runtime = makeRuntime();
+    runtime->showSettingsWithoutFocus();
+    EXPECT_EQ(settingsWindow.presentedWithoutFocus, 1);
+    EXPECT_EQ(settingsWindow.presented, 0);
+    EXPECT_EQ(settingsWindow.broughtToFront, 0);
+
+    world.scheduler.advance(platform::seconds(0.99));
+    EXPECT_FALSE(runtime->didStart());
+    world.scheduler.advance(platform::seconds(0.02));
+    EXPECT_TRUE(runtime->didStart());
 }
 
 TEST_F(VantrelRuntimeTest, ADirectStartRunsAtOnceAndTheScheduledOneDoesNothing)

@@ -92,8 +92,16 @@ public:
         exists = true;
         ++presented;
     }
+    void presentWithoutFocus(VantrelSettingsModel& model) override
+    {
+        present(model);
+        ++presentedWithoutFocus;
+    }
     bool exists = false;
+    // Every showing; those that left the focus where it was are counted
+    // apart too.
     int presented = 0;
+    int presentedWithoutFocus = 0;
     // Runs as the window is made, before it shows; what it throws is the
     // window's failure.
     std::function<void()> presenting;

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <stdexcept>
@@ -60,6 +61,7 @@ TEST_F(VantrelAppTest, TheLaunchSequenceRunsOnceInItsOrderAndStartsTheRuntimeASe
     EXPECT_FALSE(app.menuBarHiding().isInstalled());
 
     EXPECT_EQ(world.settingsWindow.presented, 1) << "shown once, however often launching is announced";
+    EXPECT_EQ(world.settingsWindow.presentedWithoutFocus, 0) << "it takes the focus";
     EXPECT_FALSE(world.runtime->didStart());
     world.app.scheduler.advance(seconds(1.01));
     EXPECT_TRUE(world.runtime->didStart());
@@ -95,6 +97,32 @@ TEST_F(VantrelAppTest, WorkQueuedDuringTheLaunchRunsBetweenItsStepsAndWhatFollow
     world.app.scheduler.runUntilIdle();
     EXPECT_EQ(seen.size(), 3u) << "the launch and what follows it run once";
     EXPECT_EQ(world.settingsWindow.presented, 1);
+}
+
+// The tray items take clicks from the launch's steps that make them on, so
+// a click may open the tray's popover before the settings window comes: the
+// window then comes without taking the focus, which the popover closes on
+// losing.
+TEST_F(VantrelAppTest, TheSettingsWindowOfTheLaunchLeavesTheFocusToAPopoverAClickOpenedMeanwhile)
+{
+    VantrelApp& app = world.makeShell();
+    std::function<void()> clickOnceTheItemsAreThere = [&] {
+        if (world.statusBar.items().size() < 3) {
+            world.app.scheduler.mainQueue()->async(clickOnceTheItemsAreThere);
+            return;
+        }
+        EXPECT_EQ(world.settingsWindow.presented, 0) << "the window comes after the items";
+        world.item(1).click();
+    };
+    app.scheduleLaunch();
+    world.app.scheduler.mainQueue()->async(clickOnceTheItemsAreThere);
+    world.app.scheduler.runUntilIdle();
+
+    ASSERT_TRUE(app.didCompleteLaunch());
+    EXPECT_TRUE(world.popover.shown) << "opened by the clock's click";
+    EXPECT_EQ(world.settingsWindow.presented, 1);
+    EXPECT_EQ(world.settingsWindow.presentedWithoutFocus, 1);
+    EXPECT_TRUE(world.runtime->didStart()) << "by the click";
 }
 
 // A step that fails leaves its part out, and the start goes on: the later
