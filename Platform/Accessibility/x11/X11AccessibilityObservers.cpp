@@ -43,7 +43,9 @@ public:
     // A delivery running on another thread ends before the observer does:
     // its handler may use what its owner destroys next. One that destroys
     // the observer from within its own handler goes on, on that thread.
-    ~Observer() override
+    ~Observer() override { stopDelivering(); }
+
+    void stopDelivering()
     {
         std::lock_guard lock(delivery_->mutex);
         delivery_->alive = false;
@@ -257,7 +259,13 @@ std::shared_ptr<AccessibilityObserver> X11AccessibilityObservers::make(pid_t pro
     std::lock_guard lock(mutex_);
     std::erase_if(observers_, [](const std::weak_ptr<Observer>& entry) { return entry.expired(); });
     observers_.push_back(observer);
-    return observer;
+    // The caller's handle: its handler is never called once the caller's
+    // last copy has gone, though a pass running on the hub's thread may hold
+    // the observer itself a while longer and queue what it found.
+    return std::shared_ptr<AccessibilityObserver>(observer.get(), [observer](AccessibilityObserver*) mutable {
+        observer->stopDelivering();
+        observer.reset();
+    });
 }
 
 void X11AccessibilityObservers::pass()

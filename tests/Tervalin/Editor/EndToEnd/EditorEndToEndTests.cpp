@@ -567,8 +567,9 @@ TEST_F(EditorEndToEnd, ControlVPastesTheClipboardPictureOrSaysThereIsNone)
     ASSERT_TRUE(eventually([&] { return hasLine("message 0 No image on the clipboard"); })) << events();
     ASSERT_TRUE(eventually([&] { return hasLine("message 0 -"); }, std::chrono::seconds(10))) << events();
     // Shown that long by the editor's own clock, whenever the harness
-    // wrote it down.
-    const auto shownFor = messageTimes(0);
+    // wrote it down: the time of its going is the line after "message 0 -".
+    std::vector<long long> shownFor;
+    ASSERT_TRUE(eventually([&] { return (shownFor = messageTimes(0)).size() >= 2; })) << events();
     ASSERT_EQ(shownFor.size(), 2u) << events();
     EXPECT_GE(shownFor[1] - shownFor[0], 2200) << events();
     EXPECT_FALSE(hasLine("picture 0"));
