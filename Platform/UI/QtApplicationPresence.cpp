@@ -2,6 +2,7 @@
 #include "Platform/UI/QtApplicationPresence.h"
 
 #include "Platform/UI/QtMenus.h"
+#include "Platform/UI/X11TaskbarState.h"
 
 #include <QAction>
 #include <QApplication>
@@ -26,10 +27,21 @@ bool isApplicationWindow(const QWidget& widget)
 
 } // namespace
 
-QtApplicationPresence::QtApplicationPresence(QObject* parent) : QObject(parent)
+struct QtApplicationPresence::Display {
+    std::unique_ptr<X11TaskbarState> taskbarState;
+};
+
+QtApplicationPresence::QtApplicationPresence(std::shared_ptr<Queue> displayQueue, QObject* parent)
+    : QObject(parent), displayQueue_(std::move(displayQueue))
 {
-    if (QGuiApplication::platformName() == QStringLiteral("xcb"))
-        x11_ = std::make_unique<X11TaskbarState>();
+    if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+        display_ = std::make_shared<Display>();
+        // Opening the connection waits on the server too. The queue's work
+        // never holds up the program's end: a server that stopped answering
+        // keeps its thread, which is let go of instead of joined.
+        asyncUnjoined(displayQueue_,
+                      [display = display_] { display->taskbarState = std::make_unique<X11TaskbarState>(); });
+    }
     qApp->installEventFilter(this);
 }
 
@@ -84,7 +96,7 @@ void QtApplicationPresence::present(QWidget& window)
 {
     const bool skips = policy_ == ActivationPolicy::accessory;
     window.setProperty(skipsTaskbarProperty, skips);
-    if (!x11_)
+    if (!display_)
         return;
     // Once the show has reached the display: the window has its X id and
     // Qt has written the states it keeps itself.
@@ -94,8 +106,12 @@ void QtApplicationPresence::present(QWidget& window)
 
 void QtApplicationPresence::applyToDisplay(QWidget* window)
 {
-    if (window != nullptr && window->isVisible())
-        x11_->setSkipsTaskbar(static_cast<std::uint32_t>(window->winId()), skipsTaskbar(*window));
+    if (window == nullptr || !window->isVisible())
+        return;
+    const auto id = static_cast<std::uint32_t>(window->winId());
+    asyncUnjoined(displayQueue_, [display = display_, id, skips = skipsTaskbar(*window)] {
+        display->taskbarState->setSkipsTaskbar(id, skips);
+    });
 }
 
 void QtApplicationPresence::addMainMenu(QWidget& window)

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Platform/Foundation/Scheduler/Scheduler.h"
 #include "Platform/UI/ApplicationPresence.h"
-#include "Platform/UI/X11TaskbarState.h"
 
 #include <QObject>
 
@@ -17,12 +17,14 @@ namespace platform {
 // other platforms have no taskbar of ours to stay out of); turning regular
 // lets the shown ones back in. The main menu's commands become actions of
 // every window of the application, so their shortcuts work wherever the
-// user is in it. Menus, tooltips and other popups are left alone.
+// user is in it. Menus, tooltips and other popups are left alone. The
+// window manager is told on `displayQueue`, as telling it waits on the X
+// server, which the main thread never does.
 class QtApplicationPresence final : public QObject, public ApplicationPresence {
     Q_OBJECT
 
 public:
-    explicit QtApplicationPresence(QObject* parent = nullptr);
+    explicit QtApplicationPresence(std::shared_ptr<Queue> displayQueue, QObject* parent = nullptr);
     ~QtApplicationPresence() override;
 
     void setActivationPolicy(ActivationPolicy policy) override;
@@ -43,7 +45,10 @@ private:
 
     ActivationPolicy policy_ = ActivationPolicy::accessory;
     std::vector<Menu> mainMenu_;
-    std::unique_ptr<X11TaskbarState> x11_;
+    std::shared_ptr<Queue> displayQueue_;
+    // Made, used and let go of on the display queue only.
+    struct Display;
+    std::shared_ptr<Display> display_;
 };
 
 } // namespace platform

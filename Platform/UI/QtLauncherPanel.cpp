@@ -74,9 +74,10 @@ void QtLauncherPanel::setFrame(const DisplayRect& frame)
 void QtLauncherPanel::showEvent(QShowEvent* event)
 {
     // Before the window is mapped, so the window manager reads the state
-    // when it takes the window on.
+    // when it takes the window on; without waiting on the server, as the
+    // panel opens under the user's key.
     if (taskbarState_)
-        taskbarState_->setSkipsTaskbar(static_cast<std::uint32_t>(winId()), true);
+        taskbarState_->setSkipsTaskbarBeforeMap(static_cast<std::uint32_t>(winId()));
     QWidget::showEvent(event);
 }
 

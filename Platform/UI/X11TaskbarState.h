@@ -19,6 +19,8 @@ public:
     X11TaskbarState(const X11TaskbarState&) = delete;
     X11TaskbarState& operator=(const X11TaskbarState&) = delete;
 
+    // Waits on the server (reads the state and makes sure the server has the
+    // new one), so it is never called on the main thread.
     void setSkipsTaskbar(std::uint32_t window, bool skips);
     // The same for a window of this application that the toolkit is about
     // to map (from its show event), without waiting on the server: the

@@ -391,7 +391,7 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     ToastController toasts(scheduler.mainQueue(), [] { return std::make_unique<QtToastPanel>(); });
     const auto screenshotPanels = std::make_shared<QtScreenshotPanels>();
 
-    platform::QtApplicationPresence presence;
+    platform::QtApplicationPresence presence(scheduler.makeSerialQueue("com.caldremon.tervalin.app.presence"));
     PresenceBridge presenceBridge(presence);
     platform::QtStatusBar statusBar;
     platform::QtAlertPresenter alerts;

@@ -288,7 +288,7 @@ void PinnedScreenshotController::pin(platform::SharedImage image)
     windows_.emplace_back(window);
     // Above the others through the window manager's state; kept off the
     // taskbar and the pager before the window manager takes it on.
-    taskbarState_.setSkipsTaskbar(static_cast<std::uint32_t>(window->winId()), true);
+    taskbarState_.setSkipsTaskbarBeforeMap(static_cast<std::uint32_t>(window->winId()));
     window->show();
 }
 

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/UI/QtApplicationPresence.h"
 
+#include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
+
 #include "tests/Platform/UI/EventWaiting.h"
 
 #include <QMenu>
@@ -14,7 +16,8 @@ namespace {
 
 TEST(QtApplicationPresenceTest, AccessoryWindowsStayOutOfTheTaskbarUntilTheApplicationTurnsRegular)
 {
-    QtApplicationPresence presence;
+    VirtualScheduler scheduler;
+    QtApplicationPresence presence(scheduler.makeSerialQueue("presence"));
     QWidget settings;
     settings.show();
     EXPECT_TRUE(QtApplicationPresence::skipsTaskbar(settings));
@@ -37,7 +40,8 @@ TEST(QtApplicationPresenceTest, AccessoryWindowsStayOutOfTheTaskbarUntilTheAppli
 
 TEST(QtApplicationPresenceTest, TheMainMenusShortcutsWorkInEveryWindowOfTheApplication)
 {
-    QtApplicationPresence presence;
+    VirtualScheduler scheduler;
+    QtApplicationPresence presence(scheduler.makeSerialQueue("presence"));
     QWidget early;
     early.show();
     int settings = 0;
