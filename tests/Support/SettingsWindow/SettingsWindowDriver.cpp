@@ -145,7 +145,8 @@ std::optional<std::pair<int, int>> SettingsWindowDriver::bringIntoView(const pla
         const auto shown = window();
         const auto frame = shown ? session_.state().geometry(*shown) : std::nullopt;
         const auto origin = shown ? app::testing::screenOrigin(session_, *shown) : std::nullopt;
-        const auto extents = tree_->screenExtents(object);
+        const auto onServer = shown ? windowOnServer(*shown) : std::nullopt;
+        const auto extents = onServer ? placeOnScreen(object, *onServer) : std::nullopt;
         if (!frame || !origin || !extents || extents->width <= 0) {
             still = 0;
             return false;
@@ -201,15 +202,63 @@ std::optional<std::pair<int, int>> SettingsWindowDriver::bringIntoView(const pla
     return std::pair<int, int>{last->x + last->width / 2, last->y + last->height / 2};
 }
 
+std::optional<X11Rect> SettingsWindowDriver::windowOnServer(xcb_window_t window) const
+{
+    const auto origin = app::testing::screenOrigin(session_, window);
+    const auto geometry = session_.state().geometry(window);
+    if (!origin || !geometry)
+        return std::nullopt;
+    return X11Rect{origin->first, origin->second, geometry->width, geometry->height};
+}
+
+std::optional<X11Rect> SettingsWindowDriver::placeOnScreen(const platform::AtspiObject& object,
+                                                          const X11Rect& onServer)
+{
+    // The application's window is read again after the part: both readings
+    // must agree with the server, or the application has not yet learnt of
+    // a move or a new size, or learnt of one in between.
+    const auto window = tree_->window(application_.pid(), "Tervalin");
+    if (!window || tree_->screenExtents(*window) != onServer)
+        return std::nullopt;
+    const auto place = tree_->screenExtents(object);
+    if (!place || tree_->screenExtents(*window) != onServer)
+        return std::nullopt;
+    return place;
+}
+
 bool SettingsWindowDriver::click(const platform::AtspiObject& object, int button)
 {
-    const auto place = bringIntoView(object);
-    if (!place)
-        return false;
-    session_.input().movePointer(place->first, place->second);
-    session_.input().click(button);
-    session_.input().sync();
-    return true;
+    // Another program may move the window at any moment, as the window
+    // agent takes it off the taskbar strip: the press is given only while
+    // the server serves this connection alone and has the window where it
+    // had it when the part's place was read, and the press there reaches
+    // the window. The application is asked nothing meanwhile: it may be
+    // waiting on the server itself.
+    xcb_connection_t* c = session_.connection()->get();
+    const xcb_window_t root = session_.connection()->root();
+    bool given = false;
+    eventually([&] {
+        const auto shown = window();
+        if (!shown || !bringIntoView(object))
+            return false;
+        const auto onServer = windowOnServer(*shown);
+        const auto place = onServer ? placeOnScreen(object, *onServer) : std::nullopt;
+        if (!place)
+            return false;
+        const int x = place->x + place->width / 2;
+        const int y = place->y + place->height / 2;
+        xcb_grab_server(c);
+        const auto reached = topLevelAt(c, root, x, y);
+        if (windowOnServer(*shown) == onServer && reached && reached == topLevelOf(c, root, *shown)) {
+            session_.input().movePointer(x, y);
+            session_.input().click(button);
+            given = true;
+        }
+        xcb_ungrab_server(c);
+        session_.input().sync();
+        return given;
+    });
+    return given;
 }
 
 bool SettingsWindowDriver::click(const std::string& role, const std::string& name, int button)

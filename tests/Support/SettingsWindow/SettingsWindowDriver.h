@@ -60,7 +60,8 @@ public:
     // screen. A step is given once the panel's scroll bar shows the one
     // before taken.
     std::optional<std::pair<int, int>> bringIntoView(const platform::AtspiObject& object);
-    // Clicks the part's middle with `button`, once it is in view.
+    // Clicks the part's middle with `button`, once it is in view, where it
+    // stands at the moment of the click.
     bool click(const platform::AtspiObject& object, int button = 1);
     bool click(const std::string& role, const std::string& name, int button = 1);
 
@@ -76,6 +77,12 @@ public:
     std::optional<std::pair<int, int>> onScreen(std::pair<int, int> at) const;
 
 private:
+    // The window's rectangle on the screen as the server has it now.
+    std::optional<X11Rect> windowOnServer(xcb_window_t window) const;
+    // The part's rectangle on the screen, once the application has the
+    // window where the server has it (`onServer`).
+    std::optional<X11Rect> placeOnScreen(const platform::AtspiObject& object, const X11Rect& onServer);
+
     X11Session& session_;
     vantrel::ipc::testing::ChildProcess& application_;
     AtspiTree* tree_;

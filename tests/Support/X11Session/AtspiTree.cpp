@@ -147,20 +147,21 @@ std::optional<platform::AtspiObject> AtspiTree::waitForShown(pid_t process, cons
 
 bool AtspiTree::waitForWindow(pid_t process, const std::string& title, std::chrono::milliseconds limit)
 {
+    return eventually([&] { return window(process, title).has_value(); }, limit);
+}
+
+std::optional<platform::AtspiObject> AtspiTree::window(pid_t process, const std::string& title)
+{
     // A window is a child of its application's root (a "frame", or for a
     // widget window of no role of its own a "filler"): only the top of the
     // tree is read.
-    return eventually(
-        [&] {
-            for (const auto& application : bus_->applicationsOf(process, callLimit)) {
-                for (const auto& window : children(application)) {
-                    if (name(window) == title)
-                        return true;
-                }
-            }
-            return false;
-        },
-        limit);
+    for (const auto& application : bus_->applicationsOf(process, callLimit)) {
+        for (const auto& window : children(application)) {
+            if (name(window) == title)
+                return window;
+        }
+    }
+    return std::nullopt;
 }
 
 std::vector<std::string> AtspiTree::names(pid_t process, const std::string& role)

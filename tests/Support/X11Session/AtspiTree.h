@@ -52,6 +52,8 @@ public:
     // its own patience counts from when the window can be searched.
     bool waitForWindow(pid_t process, const std::string& title,
                        std::chrono::milliseconds limit = std::chrono::seconds(60));
+    // The process's window of this name (its title) on the bus now.
+    std::optional<platform::AtspiObject> window(pid_t process, const std::string& title);
     // The names of every object of the role, breadth first.
     std::vector<std::string> names(pid_t process, const std::string& role);
     // The process's user interface as an indented tree of "role: name"
