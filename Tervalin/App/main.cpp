@@ -68,6 +68,7 @@
 #include "Tervalin/Taskbar/Tray/Views/TrayMenuView.h"
 #include "Tervalin/Taskbar/Tray/Views/TrayPanelView.h"
 
+#include "Platform/Desktop/DeferredWindowServerList.h"
 #include "Platform/Desktop/DesktopChoice.h"
 #include "Platform/Audio/linux/PulseOutputAudio.h"
 #include "Platform/Desktop/linux/DesktopEntryCache.h"
@@ -203,19 +204,24 @@ std::unique_ptr<platform::ApplicationLookup> chooseApplicationLookup(platform::S
 
 // The X session's window list, by which the strip tells another program's
 // full-screen window; none on the simulated desktop or without a display.
-std::unique_ptr<platform::WindowServerList> chooseWindowServer()
+// The taskbar's window list, made at its first reading, on the strip's own
+// queue: its connection and the applications' directory are made there, off
+// the main thread.
+std::shared_ptr<const platform::WindowServerList> chooseWindowServer()
 {
     if (platform::demoDesktopRequested() || QGuiApplication::platformName() != QLatin1String("xcb"))
         return nullptr;
-    try {
-        const auto connection = platform::X11Connection::open({}, std::chrono::seconds(3));
-        return std::make_unique<platform::X11WindowServerList>(std::make_shared<platform::X11RunningApplications>(
-            std::make_shared<platform::X11ClientList>(connection),
-            std::make_shared<platform::X11ApplicationDirectory>(connection)));
-    } catch (const platform::X11Error& error) {
-        vantrel::core::VantrelLogger::app().error(std::string("No window list for the taskbar: ") + error.what());
-        return nullptr;
-    }
+    return std::make_shared<platform::DeferredWindowServerList>([]() -> std::unique_ptr<platform::WindowServerList> {
+        try {
+            const auto connection = platform::X11Connection::open({}, std::chrono::seconds(3));
+            return std::make_unique<platform::X11WindowServerList>(std::make_shared<platform::X11RunningApplications>(
+                std::make_shared<platform::X11ClientList>(connection),
+                std::make_shared<platform::X11ApplicationDirectory>(connection)));
+        } catch (const platform::X11Error& error) {
+            vantrel::core::VantrelLogger::app().error(std::string("No window list for the taskbar: ") + error.what());
+            return nullptr;
+        }
+    });
 }
 
 // The displays with the room the desktop's panels leave, where the
@@ -471,7 +477,7 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     });
     const std::unique_ptr<platform::ApplicationLookup> applications = chooseApplicationLookup(scheduler);
     launcherApplications = applications.get();
-    const std::unique_ptr<platform::WindowServerList> windowServer = chooseWindowServer();
+    const std::shared_ptr<const platform::WindowServerList> windowServer = chooseWindowServer();
     // Only on X: under another display server the X display (if any) is
     // not the one whose window manager takes the user's keys.
     const std::unique_ptr<platform::WindowManagerKeys> windowManagerKeys =
@@ -544,7 +550,7 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     }
     TaskbarStripAssembly taskbarStrip(TaskbarStripAssembly::Parts{
         scheduler, backends.notificationCenter, backends.fileManager, *applications, pasteboard, fileReveal,
-        windowServer.get(),
+        windowServer,
         trayIcon, taskManagerIconImage(), std::move(stripActions),
         taskManager ? &taskManager->controller() : nullptr,
         [&](VantrelSettingsModel& model, TrayFlyoutActions actions) -> QWidget* {

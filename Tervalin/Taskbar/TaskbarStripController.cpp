@@ -19,7 +19,9 @@ using vantrel::core::VantrelConfig;
 TaskbarStripController::TaskbarStripController(VantrelSettingsModel& model, TaskbarModel& taskbar,
                                                TaskbarStripServices services, TaskbarStripActions actions)
     : model_(model), taskbar_(taskbar), s_(services), actions_(std::move(actions)),
-      mainQueue_(services.scheduler.mainQueue())
+      mainQueue_(services.scheduler.mainQueue()),
+      windowQueue_(services.windowServer ? services.scheduler.makeSerialQueue("com.caldremon.tervalin.taskbar.windows")
+                                         : nullptr)
 {
 }
 
@@ -147,18 +149,48 @@ const std::optional<platform::json::Value>& TaskbarStripController::windowsOnScr
 {
     // The list is read again only when the desktop said its windows changed
     // since the last reading; without a desktop that says so, every time.
-    if (s_.windowListWatch != nullptr && !std::exchange(windowServerChanged_, false))
-        return windowsOnScreen_;
-    try {
-        windowsOnScreen_ = s_.windowServer->copyWindowInfo(platform::WindowListOptions::onScreenOnly
-                                                           | platform::WindowListOptions::excludeDesktopElements);
-    } catch (const std::exception&) {
-        // A list that cannot be read counts as empty, and is read again
-        // next time.
-        windowsOnScreen_.reset();
-        windowServerChanged_ = true;
-    }
+    if (s_.windowListWatch == nullptr || std::exchange(windowServerChanged_, false))
+        readWindowsOnScreen();
     return windowsOnScreen_;
+}
+
+void TaskbarStripController::readWindowsOnScreen()
+{
+    // The reading asks the X server and may wait on it, and the main thread
+    // draws the desktop: it is read on the strip's own queue, and until it
+    // is back the strip goes by the last list.
+    if (readingWindows_) {
+        readWindowsAgain_ = true;
+        return;
+    }
+    readingWindows_ = true;
+    auto back = lifetime_.guard([this](std::optional<platform::json::Value>& windows, bool read) {
+        readingWindows_ = false;
+        if (!read)
+            // A list that cannot be read counts as empty, and is read again
+            // at the next sync.
+            windowServerChanged_ = true;
+        const bool changed = windows != windowsOnScreen_;
+        windowsOnScreen_ = std::move(windows);
+        const bool again = std::exchange(readWindowsAgain_, false);
+        if (changed && stripActive())
+            sync(false);
+        // A sync may have started the reading asked for already.
+        if (again && !readingWindows_)
+            readWindowsOnScreen();
+    });
+    platform::asyncUnjoined(windowQueue_, [server = s_.windowServer, main = mainQueue_,
+                                           back = std::move(back)]() mutable {
+        std::optional<platform::json::Value> windows;
+        bool read = true;
+        try {
+            windows = server->copyWindowInfo(platform::WindowListOptions::onScreenOnly
+                                             | platform::WindowListOptions::excludeDesktopElements);
+        } catch (const std::exception&) {
+            read = false;
+        }
+        main->async([back = std::move(back), windows = std::move(windows), read]() mutable { back(windows, read); });
+    });
 }
 
 std::set<std::string> TaskbarStripController::fullscreenDisplayIDs(const std::vector<TaskbarScreen>& screens,

@@ -37,9 +37,10 @@ struct TaskbarStripServices {
     TaskbarEventMonitors& monitors;
     // The dock's switch, handed the configuration's hideMacOSDock.
     DockAutohideController& dock;
-    // The windows on screen, for telling a full-screen window; none: no
+    // The windows on screen, for telling a full-screen window, read on a
+    // queue of the strip's own (which holds it while it reads); none: no
     // display ever counts as full-screen.
-    const platform::WindowServerList* windowServer = nullptr;
+    std::shared_ptr<const platform::WindowServerList> windowServer;
     std::int32_t ownProcessID = 0;
     // The desktop's word that its windows changed, on which a visible strip
     // asks for the window list at once (a title, a position or a size: at
@@ -144,8 +145,12 @@ private:
     std::set<std::string> visiblePanelIDs() const;
     std::set<std::string> fullscreenDisplayIDs(const std::vector<TaskbarScreen>& screens,
                                                const std::vector<std::string>& wanted);
-    // The window server's windows on screen, as last read.
+    // The window server's windows on screen, as last read; starts a new
+    // reading when the desktop said they changed.
     const std::optional<platform::json::Value>& windowsOnScreen();
+    // Reads the windows on screen on the window queue, one reading at a
+    // time; a list that differs from the last syncs the strip again.
+    void readWindowsOnScreen();
     // syncPanels; the refresh's tick asks for the window list only when the
     // desktop said its windows changed (askForWindows false).
     void sync(bool askForWindows);
@@ -186,9 +191,13 @@ private:
     platform::Subscription blankClickObserver_;
     platform::Subscription windowListObserver_;
     platform::Subscription windowDetailObserver_;
+    std::shared_ptr<platform::Queue> windowQueue_;
     std::optional<platform::json::Value> windowsOnScreen_;
     // The desktop said its windows changed since the list was last read.
     bool windowServerChanged_ = true;
+    bool readingWindows_ = false;
+    // Asked for while a reading was under way: read again once it is back.
+    bool readWindowsAgain_ = false;
     bool started_ = false;
     Lifetime lifetime_;
 };

@@ -55,7 +55,7 @@ public:
         platform::FileReveal& fileReveal;
         // The window server's list for telling full-screen windows; none:
         // no display ever counts as full-screen.
-        const platform::WindowServerList* windowServer = nullptr;
+        std::shared_ptr<const platform::WindowServerList> windowServer;
         QImage applicationIcon;
         QImage taskManagerIcon;
         TaskbarStripActions actions;

@@ -97,6 +97,28 @@ TEST_F(TaskbarStripControllerTest, AFullScreenWindowOfAnotherApplicationOrdersTh
     EXPECT_EQ(world.strip("2"), second) << "the same panel returns";
 }
 
+// Reading the windows asks the X server, which may keep the reader waiting
+// as long as it is busy: the strip reads them on a queue of its own, never
+// on the main queue, which draws the desktop, and goes by what it read once
+// the reading is back.
+TEST_F(TaskbarStripControllerTest, TheWindowsOnScreenAreReadOffTheMainQueue)
+{
+    // Started where the application starts it.
+    world.taskbar.app.scheduler.mainQueue()->async([this] { world.controller->start(); });
+    world.run();
+    world.turnOn();
+    const auto video = world.windowServer.open({.ownerPID = 77, .x = 0, .y = 0, .width = 1440, .height = 900});
+    world.advance(1.0);
+    EXPECT_TRUE(world.visibleStrips().empty());
+    world.windowServer.close(video);
+    world.desktop.announceSpaceChange();
+    world.run();
+    EXPECT_THAT(world.visibleStrips(), ElementsAre("1"));
+
+    EXPECT_GE(world.windowReads.elsewhere(), 2);
+    EXPECT_EQ(world.windowReads.onTheMainQueue(), 0);
+}
+
 struct FullScreenCase {
     std::string name;
     std::string window;

@@ -92,6 +92,17 @@ void ScriptedMonitors::global()
 
 int ScriptedMonitors::localCount() const { return static_cast<int>(locals_.size()); }
 
+WindowReadPlaces::WindowReadPlaces(const platform::WindowServerList& server, std::shared_ptr<platform::Queue> mainQueue)
+    : server_(server), mainQueue_(std::move(mainQueue))
+{
+}
+
+std::optional<platform::json::Value> WindowReadPlaces::copyWindowInfo(std::uint32_t options) const
+{
+    ++(mainQueue_->isCurrent() ? onTheMainQueue_ : elsewhere_);
+    return server_.copyWindowInfo(options);
+}
+
 StripWorld::StripWorld(bool watchTheWindows)
 {
     desktop.list = {screenAt("1", 0, 1440, 900, 900)};
@@ -112,7 +123,10 @@ StripWorld::StripWorld(bool watchTheWindows)
     controller = std::make_unique<TaskbarStripController>(
         *taskbar.model, *taskbar.taskbar,
         TaskbarStripServices{taskbar.app.scheduler, taskbar.app.center, desktop, panels, monitors, *dock,
-                             &windowServer, ownProcess, watchTheWindows ? &windowListWatch : nullptr},
+                             // The world outlives the controller and runs
+                             // its queues to the end.
+                             std::shared_ptr<const platform::WindowServerList>(std::shared_ptr<void>(), &windowReads),
+                             ownProcess, watchTheWindows ? &windowListWatch : nullptr},
         std::move(actions));
     taskbar.run();
 }

@@ -116,6 +116,26 @@ private:
     std::vector<std::shared_ptr<std::function<void()>>> globals_;
 };
 
+// The window server as the strip reads it, counting the readings made on
+// the main queue and those made elsewhere: a reading asks the X server,
+// which may keep the reader waiting, and the main thread draws the desktop.
+class WindowReadPlaces final : public platform::WindowServerList {
+public:
+    WindowReadPlaces(const platform::WindowServerList& server, std::shared_ptr<platform::Queue> mainQueue);
+
+    std::optional<platform::json::Value> copyWindowInfo(std::uint32_t options) const override;
+
+    int onTheMainQueue() const { return onTheMainQueue_; }
+    int elsewhere() const { return elsewhere_; }
+
+private:
+    const platform::WindowServerList& server_;
+    const std::shared_ptr<platform::Queue> mainQueue_;
+    // In virtual time every reading runs on the thread that moves the clock.
+    mutable int onTheMainQueue_ = 0;
+    mutable int elsewhere_ = 0;
+};
+
 // The taskbar's world with a strip controller on scripted screens,
 // panels and monitors, the simulated window server and desktop settings,
 // and the shell's dock switch. Records what the strips ask of the rest of
@@ -131,6 +151,7 @@ struct StripWorld {
     ScriptedMonitors monitors;
     platform::SimWindowServerList windowServer;
     platform::SimWindowListWatch windowListWatch{windowServer};
+    WindowReadPlaces windowReads{windowServer, taskbar.app.scheduler.mainQueue()};
     platform::SimSystemSettings systemSettings;
     std::unique_ptr<DockAutohideController> dock;
     std::vector<std::string> requests;
