@@ -21,6 +21,16 @@ namespace {
 constexpr int bottomMargin = 10;
 // Readings of the same place in a row that tell the part has stopped moving.
 constexpr int stillReadings = 3;
+// AT-SPI's state of an object whose application has let it go.
+constexpr unsigned defunctState = 6;
+
+std::string placeText(const std::optional<X11Rect>& rect)
+{
+    if (!rect)
+        return "nowhere";
+    return std::to_string(rect->width) + "x" + std::to_string(rect->height) + " at " + std::to_string(rect->x) + ","
+           + std::to_string(rect->y);
+}
 
 // The window straight below the root that holds `window`: its frame once
 // the window manager has taken it in.
@@ -135,7 +145,12 @@ std::optional<std::pair<int, int>> SettingsWindowDriver::bringIntoView(const pla
     // wrong once it has.
     std::optional<platform::AtspiObject> bar;
     std::optional<double> steppedFrom;
+    bool lost = false;
     eventually([&] {
+        if (gone(object)) {
+            lost = true;
+            return true;
+        }
         if (steppedFrom) {
             const auto standing = tree_->value(*bar);
             if (!standing || standing->current == *steppedFrom)
@@ -147,6 +162,8 @@ std::optional<std::pair<int, int>> SettingsWindowDriver::bringIntoView(const pla
         const auto origin = shown ? app::testing::screenOrigin(session_, *shown) : std::nullopt;
         const auto onServer = shown ? windowOnServer(*shown) : std::nullopt;
         const auto extents = onServer ? placeOnScreen(object, *onServer) : std::nullopt;
+        if (!shown)
+            missed_ = "the settings window is not shown";
         if (!frame || !origin || !extents || extents->width <= 0) {
             still = 0;
             return false;
@@ -189,14 +206,21 @@ std::optional<std::pair<int, int>> SettingsWindowDriver::bringIntoView(const pla
         const xcb_window_t root = session_.connection()->root();
         const auto reached = topLevelAt(c, root, extents->x + extents->width / 2, extents->y + extents->height / 2);
         if (!reached || reached != topLevelOf(c, root, *shown)) {
+            missed_ = "a press at the part's middle, " + placeText(extents)
+                      + ", reaches another window than the settings window";
             still = 0;
             last.reset();
             return false;
         }
+        missed_ = "the part has not stood still: " + placeText(last) + ", then " + placeText(extents);
         still = extents == last ? still + 1 : 0;
         last = extents;
         return still >= stillReadings;
     });
+    if (lost) {
+        missed_ = "the part is no longer on the bus";
+        return std::nullopt;
+    }
     if (still < stillReadings)
         return std::nullopt;
     return std::pair<int, int>{last->x + last->width / 2, last->y + last->height / 2};
@@ -218,12 +242,23 @@ std::optional<X11Rect> SettingsWindowDriver::placeOnScreen(const platform::Atspi
     // must agree with the server, or the application has not yet learnt of
     // a move or a new size, or learnt of one in between.
     const auto window = tree_->window(application_.pid(), "Tervalin");
-    if (!window || tree_->screenExtents(*window) != onServer)
+    const auto before = window ? tree_->screenExtents(*window) : std::nullopt;
+    const auto place = before == onServer ? tree_->screenExtents(object) : std::nullopt;
+    const auto after = place ? tree_->screenExtents(*window) : std::nullopt;
+    if (before != onServer || after != onServer) {
+        missed_ = "the application has the window " + placeText(before != onServer ? before : after)
+                  + ", the server " + placeText(onServer);
         return std::nullopt;
-    const auto place = tree_->screenExtents(object);
-    if (!place || tree_->screenExtents(*window) != onServer)
-        return std::nullopt;
+    }
+    if (!place)
+        missed_ = "the part's place cannot be read";
     return place;
+}
+
+bool SettingsWindowDriver::gone(const platform::AtspiObject& object)
+{
+    const auto defunct = tree_->hasState(object, defunctState);
+    return !defunct || *defunct;
 }
 
 bool SettingsWindowDriver::click(const platform::AtspiObject& object, int button)
@@ -236,11 +271,17 @@ bool SettingsWindowDriver::click(const platform::AtspiObject& object, int button
     // waiting on the server itself.
     xcb_connection_t* c = session_.connection()->get();
     const xcb_window_t root = session_.connection()->root();
+    missed_.clear();
     bool given = false;
+    bool lost = false;
     eventually([&] {
         const auto shown = window();
-        if (!shown || !bringIntoView(object))
-            return false;
+        if (!shown)
+            missed_ = "the settings window is not shown";
+        if (!shown || !bringIntoView(object)) {
+            lost = tree_ != nullptr && gone(object);
+            return lost;
+        }
         const auto onServer = windowOnServer(*shown);
         const auto place = onServer ? placeOnScreen(object, *onServer) : std::nullopt;
         if (!place)
@@ -253,6 +294,8 @@ bool SettingsWindowDriver::click(const platform::AtspiObject& object, int button
             session_.input().movePointer(x, y);
             session_.input().click(button);
             given = true;
+        } else {
+            missed_ = "the window moved, or another came over the part, between the look and the click";
         }
         xcb_ungrab_server(c);
         session_.input().sync();
@@ -263,8 +306,12 @@ bool SettingsWindowDriver::click(const platform::AtspiObject& object, int button
 
 bool SettingsWindowDriver::click(const std::string& role, const std::string& name, int button)
 {
-    const auto found = find(role, name);
-    return found && click(*found, button);
+    return eventually([&] {
+        const auto found = find(role, name);
+        if (!found)
+            missed_ = "no " + role + " \"" + name + "\" on the bus";
+        return found && click(*found, button);
+    });
 }
 
 bool SettingsWindowDriver::chooseFromMenu(const std::function<void()>& open, int item)

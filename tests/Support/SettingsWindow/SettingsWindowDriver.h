@@ -61,9 +61,16 @@ public:
     // before taken.
     std::optional<std::pair<int, int>> bringIntoView(const platform::AtspiObject& object);
     // Clicks the part's middle with `button`, once it is in view, where it
-    // stands at the moment of the click.
+    // stands at the moment of the click. False at once when the part is no
+    // longer on the bus.
     bool click(const platform::AtspiObject& object, int button = 1);
+    // The same for the part of that role and name, looked for again
+    // whenever the one found has gone: a list that the application builds
+    // anew (a window came or went, or the order changed) makes new objects
+    // of its rows and lets the old ones go.
     bool click(const std::string& role, const std::string& name, int button = 1);
+    // Why the last click was not given, for a failing test's message.
+    const std::string& missed() const { return missed_; }
 
     // Opens a popup menu with `open` (a click on its button, say) and
     // chooses its item `item` (0 for the first, separators not counted) with
@@ -82,10 +89,13 @@ private:
     // The part's rectangle on the screen, once the application has the
     // window where the server has it (`onServer`).
     std::optional<X11Rect> placeOnScreen(const platform::AtspiObject& object, const X11Rect& onServer);
+    // The application no longer has the part, or does not answer for it.
+    bool gone(const platform::AtspiObject& object);
 
     X11Session& session_;
     vantrel::ipc::testing::ChildProcess& application_;
     AtspiTree* tree_;
+    std::string missed_;
 };
 
 } // namespace tervalin::testing

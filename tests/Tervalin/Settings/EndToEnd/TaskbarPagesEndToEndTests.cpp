@@ -139,7 +139,8 @@ protected:
 
     void clickObject(const std::string& role, const std::string& name, int button = 1)
     {
-        ASSERT_TRUE(settings->click(role, name, button)) << name << " is not on screen\n" << settings->describe();
+        ASSERT_TRUE(settings->click(role, name, button))
+            << name << " is not on screen: " << settings->missed() << "\n" << settings->describe();
     }
 
     void clickButton(const std::string& name, int button = 1) { clickObject("push button", name, button); }
@@ -157,10 +158,9 @@ protected:
     // chooses its item `item`.
     void chooseFromRowMenu(const std::string& title, int item)
     {
-        const auto row = settings->findRow(title);
-        ASSERT_TRUE(row) << title << "\n" << settings->describe();
-        ASSERT_TRUE(settings->chooseFromMenu([&] { settings->click(*row, 3); }, item))
-            << "the row's menu did not open or close\n" << settings->log();
+        ASSERT_TRUE(settings->findRow(title)) << title << "\n" << settings->describe();
+        ASSERT_TRUE(settings->chooseFromMenu([&] { settings->click("list item", title, 3); }, item))
+            << "the row's menu did not open or close: " << settings->missed() << "\n" << settings->log();
     }
 
     std::unique_ptr<X11Session> session;
@@ -190,12 +190,12 @@ TEST_F(TaskbarPagesEndToEndTest, TheLiveListShowsTheClientsByTitleAndARowActivat
     openSection("Windows");
     // Nested rows lead with the window's title.
     ASSERT_TRUE(settings->findRow(terminalTitle)) << settings->describe();
-    const auto logoRow = settings->findRow(logoTitle);
-    ASSERT_TRUE(logoRow) << settings->describe();
+    ASSERT_TRUE(settings->findRow(logoTitle)) << settings->describe();
 
     ASSERT_TRUE(eventually([&] { return session->state().activeWindow() == settings->window(); }))
         << "the sidebar's click did not leave the settings window active";
-    ASSERT_TRUE(settings->click(*logoRow)) << "the row is not on screen\n" << settings->describe();
+    ASSERT_TRUE(settings->click("list item", logoTitle))
+        << "the row is not on screen: " << settings->missed() << "\n" << settings->describe();
     EXPECT_TRUE(eventually([&] { return session->state().activeWindow() == logo; }))
         << "the click did not activate xlogo\n" << settings->log();
 }
