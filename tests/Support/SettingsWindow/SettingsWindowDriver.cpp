@@ -3,6 +3,7 @@
 
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
+#include "WindowManagerTurn.h"
 
 #include "Platform/X11/X11Reply.h"
 
@@ -269,6 +270,13 @@ bool SettingsWindowDriver::click(const platform::AtspiObject& object, int button
     // had it when the part's place was read, and the press there reaches
     // the window. The application is asked nothing meanwhile: it may be
     // waiting on the server itself.
+    //
+    // The window manager takes every press into a window first (a click
+    // focuses and raises it) and gives it on to the window once it has
+    // read it, where the window is then: a move it had been asked for
+    // before and carries out before it reads the press would take the
+    // press elsewhere. So it has carried out what it was asked before the
+    // window is looked at under the grab.
     xcb_connection_t* c = session_.connection()->get();
     const xcb_window_t root = session_.connection()->root();
     missed_.clear();
@@ -288,6 +296,10 @@ bool SettingsWindowDriver::click(const platform::AtspiObject& object, int button
             return false;
         const int x = place->x + place->width / 2;
         const int y = place->y + place->height / 2;
+        if (!windowManagerCaughtUp(session_)) {
+            missed_ = "the window manager did not answer";
+            return false;
+        }
         xcb_grab_server(c);
         const auto reached = topLevelAt(c, root, x, y);
         if (windowOnServer(*shown) == onServer && reached && reached == topLevelOf(c, root, *shown)) {
