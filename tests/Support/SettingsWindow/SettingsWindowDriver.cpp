@@ -148,10 +148,6 @@ std::optional<std::pair<int, int>> SettingsWindowDriver::bringIntoView(const pla
     std::optional<double> steppedFrom;
     bool lost = false;
     eventually([&] {
-        if (gone(object)) {
-            lost = true;
-            return true;
-        }
         if (steppedFrom) {
             const auto standing = tree_->value(*bar);
             if (!standing || standing->current == *steppedFrom)
@@ -167,7 +163,11 @@ std::optional<std::pair<int, int>> SettingsWindowDriver::bringIntoView(const pla
             missed_ = "the settings window is not shown";
         if (!frame || !origin || !extents || extents->width <= 0) {
             still = 0;
-            return false;
+            // Asked only when the place cannot be read: each question waits
+            // for the application's main thread, which a busy machine makes
+            // slow to answer.
+            lost = onServer && !extents && gone(object);
+            return lost;
         }
         const int top = origin->second;
         const int bottom = origin->second + static_cast<int>(frame->height) - bottomMargin;
@@ -242,10 +242,15 @@ std::optional<X11Rect> SettingsWindowDriver::placeOnScreen(const platform::Atspi
     // The application's window is read again after the part: both readings
     // must agree with the server, or the application has not yet learnt of
     // a move or a new size, or learnt of one in between.
-    const auto window = tree_->window(application_.pid(), "Tervalin");
-    const auto before = window ? tree_->screenExtents(*window) : std::nullopt;
+    // The window's object is looked up once, and again only when it no
+    // longer answers: the lookup reads the top of the application's tree.
+    auto before = windowObject_ ? tree_->screenExtents(*windowObject_) : std::nullopt;
+    if (!before) {
+        windowObject_ = tree_->window(application_.pid(), "Tervalin");
+        before = windowObject_ ? tree_->screenExtents(*windowObject_) : std::nullopt;
+    }
     const auto place = before == onServer ? tree_->screenExtents(object) : std::nullopt;
-    const auto after = place ? tree_->screenExtents(*window) : std::nullopt;
+    const auto after = place ? tree_->screenExtents(*windowObject_) : std::nullopt;
     if (before != onServer || after != onServer) {
         missed_ = "the application has the window " + placeText(before != onServer ? before : after)
                   + ", the server " + placeText(onServer);

@@ -95,6 +95,8 @@ private:
     X11Session& session_;
     vantrel::ipc::testing::ChildProcess& application_;
     AtspiTree* tree_;
+    // The application's window on the bus, as last found.
+    std::optional<platform::AtspiObject> windowObject_;
     std::string missed_;
 };
 
