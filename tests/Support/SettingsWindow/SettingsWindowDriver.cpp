@@ -241,9 +241,9 @@ std::optional<X11Rect> SettingsWindowDriver::placeOnScreen(const platform::Atspi
 {
     // The application's window is read again after the part: both readings
     // must agree with the server, or the application has not yet learnt of
-    // a move or a new size, or learnt of one in between.
-    // The window's object is looked up once, and again only when it no
-    // longer answers: the lookup reads the top of the application's tree.
+    // a move or a new size, or learnt of one in between. The window's
+    // object is looked up once, and again only when it no longer answers:
+    // the lookup reads the top of the application's tree.
     auto before = windowObject_ ? tree_->screenExtents(*windowObject_) : std::nullopt;
     if (!before) {
         windowObject_ = tree_->window(application_.pid(), "Tervalin");
@@ -251,13 +251,15 @@ std::optional<X11Rect> SettingsWindowDriver::placeOnScreen(const platform::Atspi
     }
     const auto place = before == onServer ? tree_->screenExtents(object) : std::nullopt;
     const auto after = place ? tree_->screenExtents(*windowObject_) : std::nullopt;
+    if (before == onServer && !place) {
+        missed_ = "the part's place cannot be read";
+        return std::nullopt;
+    }
     if (before != onServer || after != onServer) {
         missed_ = "the application has the window " + placeText(before != onServer ? before : after)
                   + ", the server " + placeText(onServer);
         return std::nullopt;
     }
-    if (!place)
-        missed_ = "the part's place cannot be read";
     return place;
 }
 
