@@ -204,9 +204,8 @@ std::unique_ptr<platform::ApplicationLookup> chooseApplicationLookup(platform::S
 
 // The X session's window list, by which the strip tells another program's
 // full-screen window; none on the simulated desktop or without a display.
-// The taskbar's window list, made at its first reading, on the strip's own
-// queue: its connection and the applications' directory are made there, off
-// the main thread.
+// It is made at its first reading, on the strip's own queue: its connection
+// and the applications' directory are made there, off the main thread.
 std::shared_ptr<const platform::WindowServerList> chooseWindowServer()
 {
     if (platform::demoDesktopRequested() || QGuiApplication::platformName() != QLatin1String("xcb"))
