@@ -7,6 +7,7 @@
 #include "Tervalin/Capture/Views/WindowPickerView.h"
 
 #include "Platform/UI/CapturedImageConversion.h"
+#include "Platform/UI/PointerGrab.h"
 #include "Platform/UI/QtDevicePixels.h"
 
 #include <QElapsedTimer>
@@ -224,7 +225,7 @@ private:
             patience_.start();
         }
         const bool keyboard = window && window->setKeyboardGrabEnabled(true);
-        const bool pointer = keyboard && window->setMouseGrabEnabled(true);
+        const bool pointer = keyboard && platform::takePointer(*window);
         if (keyboard && pointer) {
             grabbed_ = true;
             return;

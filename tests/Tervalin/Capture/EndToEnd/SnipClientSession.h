@@ -84,7 +84,7 @@ public:
     bool capture(const std::string& command) const
     {
         send(command);
-        return eventually([&] { return overlayShown() && keyboardGrabbed(); });
+        return eventually([&] { return overlayShown() && keyboardGrabbed() && session_.state().pointerIsGrabbed(); });
     }
 
     // The `count`th capture saved, once it is there.

@@ -8,6 +8,7 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <sstream>
 
 namespace tervalin::testing {
@@ -268,6 +269,38 @@ TEST_F(SnipEndToEndTest, EveryWayOutGivesTheKeyboardBack)
     capture("region");
     snip_->send("drop");
     typeReachesTheClient("the controller released while selecting");
+}
+
+// Another program holds the pointer (a press held on its window) when the
+// overlay comes: the capture cannot be steered, so it ends and says so
+// rather than waiting with the keyboard alone. Asked again once the pointer
+// is free, it takes both.
+TEST_F(SnipEndToEndTest, AnOverlayThatCannotTakeThePointerEndsTheCaptureAndTakesItOnceItIsFree)
+{
+    startSnipClient({});
+    xcb_connection_t* other = xcb_connect(session_->display().c_str(), nullptr);
+    ASSERT_EQ(xcb_connection_has_error(other), 0);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
+    auto* held = xcb_grab_pointer_reply(other,
+                                        xcb_grab_pointer(other, 0, root, XCB_EVENT_MASK_NO_EVENT, XCB_GRAB_MODE_ASYNC,
+                                                         XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                                        nullptr);
+    ASSERT_TRUE(held != nullptr && held->status == XCB_GRAB_STATUS_SUCCESS);
+    std::free(held);
+
+    snip_->send("region");
+    EXPECT_TRUE(eventually([&] { return !snip_->lines("sound failure").empty(); }))
+        << "the capture went on without the pointer\n"
+        << session_->logs();
+    EXPECT_NE(snip_->log().find("could not take the keyboard and the pointer"), std::string::npos) << snip_->log();
+    expectReleased("A capture without the pointer");
+
+    xcb_ungrab_pointer(other, XCB_CURRENT_TIME);
+    xcb_flush(other);
+    xcb_disconnect(other);
+    capture("region");
+    session_->input().tap(XKB_KEY_Escape);
+    expectReleased("Escape while selecting");
 }
 
 TEST_F(SnipEndToEndTest, ThePointerFullScreenAndTheLastRegion)

@@ -1,0 +1,15 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+class QWindow;
+
+namespace platform {
+
+// Takes the pointer for `window` and says whether the server gave it. On
+// X11 the toolkit counts a pointer it asked for as taken even when another
+// client holds it (a press held on a panel, a probe), so the server is asked
+// for the same grab first and its answer decides. Elsewhere the toolkit's
+// answer stands. Let go of it with the toolkit, as before.
+bool takePointer(QWindow& window);
+
+} // namespace platform
