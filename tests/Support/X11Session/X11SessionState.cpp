@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <thread>
 
 namespace tervalin::testing {
 
@@ -204,20 +203,14 @@ std::vector<xcb_window_t> X11SessionState::shownPopups() const
     return shown;
 }
 
-void X11SessionState::spaceProbe() const
-{
-    std::this_thread::sleep_until(lastProbe_ + probeSpacing);
-    lastProbe_ = std::chrono::steady_clock::now();
-}
-
 bool X11SessionState::pointerIsGrabbed() const
 {
-    spaceProbe();
     xcb_connection_t* c = connection_.get();
     auto reply = x11Reply(xcb_grab_pointer_reply(
         c, xcb_grab_pointer(c, 0, connection_.root(), XCB_EVENT_MASK_NO_EVENT, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC,
-                            XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
+                            XCB_NONE, XCB_NONE, probeTime),
         nullptr));
+    // Given all the same (a server whose clock reads 1): let go at once.
     if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS)
         xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
     xcb_flush(c);
@@ -226,11 +219,9 @@ bool X11SessionState::pointerIsGrabbed() const
 
 bool X11SessionState::keyboardIsGrabbed() const
 {
-    spaceProbe();
     xcb_connection_t* c = connection_.get();
     auto reply = x11Reply(xcb_grab_keyboard_reply(
-        c, xcb_grab_keyboard(c, 0, connection_.root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
-        nullptr));
+        c, xcb_grab_keyboard(c, 0, connection_.root(), probeTime, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr));
     if (reply && reply->status == XCB_GRAB_STATUS_SUCCESS)
         xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
     xcb_flush(c);

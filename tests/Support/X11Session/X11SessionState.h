@@ -5,7 +5,6 @@
 #include "Platform/X11/X11Properties.h"
 
 #include <cstdint>
-#include <chrono>
 #include <optional>
 #include <ostream>
 #include <string>
@@ -73,15 +72,17 @@ public:
     std::optional<X11Rect> primaryMonitor() const;
     // Whether the window and all its ancestors are mapped: it is on screen.
     bool isViewable(xcb_window_t window) const;
-    // Whether some client holds the pointer grabbed: a grab of our own is
-    // refused then (and let go at once when it is not). While ours is held,
-    // a client's own grab is refused, so one probe follows the last after
-    // at least probeSpacing: a client that retries its grab gets through
-    // even when a test polls in a tight loop on a busy machine.
+    // Whether some client holds the pointer grabbed. Asked with a grab of
+    // our own at probeTime, which the server refuses either way, as held by
+    // another client or as asked too late or too early: a look never takes
+    // the pointer from a client that grabs it at that moment (a menu grabs
+    // once, as it opens, and does not try again).
     bool pointerIsGrabbed() const;
     // The same for the keyboard.
     bool keyboardIsGrabbed() const;
-    static constexpr std::chrono::milliseconds probeSpacing{25};
+    // A time long past, or, once the server's clock has gone round, yet to
+    // come: never one a grab can be given at.
+    static constexpr xcb_timestamp_t probeTime = 1;
     // Whether the server still holds a connection of this process. A killed
     // program's connection, and every grab it held, lasts until the server
     // has read the end of its socket, which can come after the process was
@@ -104,11 +105,8 @@ public:
     std::vector<std::uint32_t> screenPixels(const X11Rect& area) const;
 
 private:
-    void spaceProbe() const;
-
     platform::X11Connection& connection_;
     platform::X11Properties properties_;
-    mutable std::chrono::steady_clock::time_point lastProbe_{};
 };
 
 } // namespace tervalin::testing

@@ -8,9 +8,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <string>
 
@@ -156,6 +158,77 @@ TEST_F(X11SessionTest, EndingTheSessionLeavesNoProcessOrDisplayBehind)
     long lockOwner = 0;
     std::ifstream("/tmp/.X" + display.substr(1) + "-lock") >> lockOwner;
     EXPECT_NE(lockOwner, server);
+}
+
+// A look at the grabs takes neither: a menu grabs the keyboard and the
+// pointer once, as it opens, and a look that held them at that moment left
+// the menu without them for good. Every grab taken moves the focus and the
+// pointer off a window that has both (focus and crossing events of the
+// grab's mode), so such a window hears of each one.
+TEST_F(X11SessionTest, ALookAtTheGrabsTakesNothingAndSeesAnotherClientsGrab)
+{
+    X11SessionOptions bare;
+    bare.windowManager = false;
+    X11Session session(bare);
+    const auto open = [&] {
+        return std::unique_ptr<xcb_connection_t, void (*)(xcb_connection_t*)>(
+            xcb_connect(session.display().c_str(), nullptr), xcb_disconnect);
+    };
+    const auto watcher = open();
+    const auto other = open();
+    ASSERT_EQ(xcb_connection_has_error(watcher.get()), 0);
+    ASSERT_EQ(xcb_connection_has_error(other.get()), 0);
+    xcb_connection_t* w = watcher.get();
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(w)).data->root;
+    const xcb_window_t window = xcb_generate_id(w);
+    const std::uint32_t values[] = {1, XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_ENTER_WINDOW
+                                           | XCB_EVENT_MASK_LEAVE_WINDOW | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_create_window(w, XCB_COPY_FROM_PARENT, window, root, 0, 0, 300, 300, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT | XCB_CW_EVENT_MASK, values);
+    xcb_map_window(w, window);
+    xcb_set_input_focus(w, XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME);
+    session.input().movePointer(150, 150);
+    session.input().sync();
+
+    // The events of grabs the watcher has heard of so far, once the server
+    // has served everything asked before.
+    int grabEvents = 0;
+    const auto hear = [&] {
+        std::free(xcb_get_input_focus_reply(w, xcb_get_input_focus(w), nullptr));
+        while (xcb_generic_event_t* event = xcb_poll_for_queued_event(w)) {
+            const int type = event->response_type & 0x7f;
+            if (type == XCB_FOCUS_IN || type == XCB_FOCUS_OUT) {
+                const auto mode = reinterpret_cast<xcb_focus_in_event_t*>(event)->mode;
+                grabEvents += mode == XCB_NOTIFY_MODE_GRAB || mode == XCB_NOTIFY_MODE_UNGRAB ? 1 : 0;
+            } else if (type == XCB_ENTER_NOTIFY || type == XCB_LEAVE_NOTIFY) {
+                const auto mode = reinterpret_cast<xcb_enter_notify_event_t*>(event)->mode;
+                grabEvents += mode == XCB_NOTIFY_MODE_GRAB || mode == XCB_NOTIFY_MODE_UNGRAB ? 1 : 0;
+            }
+            std::free(event);
+        }
+        return grabEvents;
+    };
+    hear();
+
+    for (int look = 0; look < 10; ++look) {
+        EXPECT_FALSE(session.state().keyboardIsGrabbed());
+        EXPECT_FALSE(session.state().pointerIsGrabbed());
+    }
+    EXPECT_EQ(hear(), 0) << "a look took the keyboard or the pointer";
+
+    xcb_connection_t* o = other.get();
+    auto keyboard = platform::x11Reply(xcb_grab_keyboard_reply(
+        o, xcb_grab_keyboard(o, 0, root, XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC), nullptr));
+    auto pointer = platform::x11Reply(xcb_grab_pointer_reply(
+        o,
+        xcb_grab_pointer(o, 0, root, XCB_EVENT_MASK_NO_EVENT, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                         XCB_NONE, XCB_CURRENT_TIME),
+        nullptr));
+    ASSERT_TRUE(keyboard && keyboard->status == XCB_GRAB_STATUS_SUCCESS);
+    ASSERT_TRUE(pointer && pointer->status == XCB_GRAB_STATUS_SUCCESS);
+    EXPECT_TRUE(session.state().keyboardIsGrabbed());
+    EXPECT_TRUE(session.state().pointerIsGrabbed());
+    EXPECT_GE(hear(), 2) << "the window hears of another client's grabs";
 }
 
 // A test that asks an ended server's display must not be answered by

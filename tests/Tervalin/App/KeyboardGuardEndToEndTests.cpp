@@ -45,6 +45,7 @@ using tervalin::testing::everyThreadStopped;
 using tervalin::testing::HoldMarkWatch;
 using tervalin::testing::X11Session;
 using tervalin::testing::X11SessionInput;
+using tervalin::testing::X11SessionState;
 
 std::string fileText(const fs::path& file)
 {
@@ -200,20 +201,23 @@ protected:
     // Whether the keyboard answers another client by `deadline`: the server
     // serves it, nobody else holds the keyboard, and no key is down. Asked
     // on a connection opened before the stop: none is opened while the
-    // server is held.
+    // server is held; and asked at a time no grab is given at, so that the
+    // look takes the keyboard from no one.
     bool keyboardAnswersBy(Clock::time_point deadline)
     {
         xcb_connection_t* c = probe_->get();
         while (Clock::now() < deadline) {
             const auto grab = platform::x11ReplyBy<xcb_grab_keyboard_reply_t>(
                 c,
-                xcb_grab_keyboard(c, 0, probe_->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC)
+                xcb_grab_keyboard(c, 0, probe_->root(), X11SessionState::probeTime, XCB_GRAB_MODE_ASYNC,
+                                  XCB_GRAB_MODE_ASYNC)
                     .sequence,
                 deadline);
             if (!grab)
                 return false;
-            if (*grab && (*grab)->status == XCB_GRAB_STATUS_SUCCESS) {
+            if (*grab && (*grab)->status == XCB_GRAB_STATUS_SUCCESS)
                 xcb_ungrab_keyboard(c, XCB_CURRENT_TIME);
+            if (*grab && (*grab)->status != XCB_GRAB_STATUS_ALREADY_GRABBED) {
                 // Answered at once now: the server is ours to ask.
                 if (!anyKeyDown())
                     return true;
@@ -368,7 +372,7 @@ TEST_F(KeyboardGuardEndToEndTest, AnAgentThatFrozeTheKeyboardBeforeTheApplicatio
     session_->input().sync();
     xcb_connection_t* c = probe_->get();
     const auto grab = platform::x11Reply(xcb_grab_keyboard_reply(
-        c, xcb_grab_keyboard(c, 0, probe_->root(), XCB_CURRENT_TIME, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
+        c, xcb_grab_keyboard(c, 0, probe_->root(), X11SessionState::probeTime, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC),
         nullptr));
     ASSERT_TRUE(grab && grab->status == XCB_GRAB_STATUS_ALREADY_GRABBED)
         << "the stopped agent's grab holds the keyboard" << log();
