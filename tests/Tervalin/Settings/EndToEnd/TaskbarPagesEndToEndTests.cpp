@@ -24,6 +24,7 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <iostream>
 #include <memory>
 #include <string_view>
 #include <utility>
@@ -395,8 +396,19 @@ TEST_F(TaskbarPagesHeldWindowAgentTest, TheGapSliderUnderTheStripTakesTheClickOn
     ASSERT_EQ(::kill(windowAgent, SIGCONT), 0);
     ASSERT_TRUE(clicked.get()) << "the slider is not on screen\n" << settings->describe();
     constexpr unsigned focusedState = 12;
-    EXPECT_TRUE(eventually([&] { return tree->hasState(*slider, focusedState) == true; }))
-        << "the click did not give the slider the focus\n" << settings->log() << installation->agentLogs();
+    const bool focused = eventually([&] { return tree->hasState(*slider, focusedState) == true; });
+    EXPECT_TRUE(focused) << "the click did not give the slider the focus\n" << settings->log()
+                         << installation->agentLogs();
+    if (!focused) {
+        // Whether the press went elsewhere or the focus left after it.
+        const auto active = session->state().activeWindow();
+        const auto shown = settings->window();
+        std::cerr << "active window: " << (active ? session->state().title(*active).value_or("untitled") : "none")
+                  << "; the slider at " << ::testing::PrintToString(watch.screenExtents(*slider))
+                  << "; the settings window at "
+                  << ::testing::PrintToString(shown ? session->state().frameGeometry(*shown) : std::nullopt)
+                  << "; the strip from y " << stripTop << "\n";
+    }
 }
 
 } // namespace
