@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
+#include <ctime>
 #include <set>
 #include <vector>
 
@@ -312,6 +314,7 @@ bool SettingsWindowDriver::click(const platform::AtspiObject& object, int button
         if (windowOnServer(*shown) == onServer && reached && reached == topLevelOf(c, root, *shown)) {
             session_.input().movePointer(x, y);
             session_.input().click(button);
+            lastClick_ = {{x, y}, std::chrono::system_clock::now()};
             given = true;
         } else {
             missed_ = "the window moved, or another came over the part, between the look and the click";
@@ -321,6 +324,23 @@ bool SettingsWindowDriver::click(const platform::AtspiObject& object, int button
         return given;
     });
     return given;
+}
+
+std::string SettingsWindowDriver::lastClick() const
+{
+    if (!lastClick_)
+        return "no click was given";
+    // In the logs' own form (UTC), to be read beside their lines.
+    const auto since = lastClick_->second.time_since_epoch();
+    const std::time_t seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
+    const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(since).count() % 1000;
+    std::tm utc{};
+    ::gmtime_r(&seconds, &utc);
+    char at[32];
+    std::snprintf(at, sizeof at, "%02d:%02d:%02d.%03d", utc.tm_hour, utc.tm_min, utc.tm_sec,
+                  static_cast<int>(milliseconds));
+    return "the last click was given at (" + std::to_string(lastClick_->first.first) + ", "
+           + std::to_string(lastClick_->first.second) + ") at " + at + " UTC";
 }
 
 bool SettingsWindowDriver::click(const std::string& role, const std::string& name, int button)

@@ -71,6 +71,9 @@ public:
     bool click(const std::string& role, const std::string& name, int button = 1);
     // Why the last click was not given, for a failing test's message.
     const std::string& missed() const { return missed_; }
+    // Where and when the last click was given, for a failing test's
+    // message: whether it came before or after what else the logs show.
+    std::string lastClick() const;
 
     // Opens a popup menu with `open` (a click on its button, say) and
     // chooses its item `item` (0 for the first, separators not counted) with
@@ -98,6 +101,7 @@ private:
     // The application's window on the bus, as last found.
     std::optional<platform::AtspiObject> windowObject_;
     std::string missed_;
+    std::optional<std::pair<std::pair<int, int>, std::chrono::system_clock::time_point>> lastClick_;
 };
 
 } // namespace tervalin::testing

@@ -11,6 +11,7 @@
 #include "tests/Support/StoppedProcess.h"
 
 #include "Platform/X11/X11Properties.h"
+#include "Platform/X11/X11Reply.h"
 #include "VantrelCore/Config/VantrelConfig.h"
 
 #include <gtest/gtest.h>
@@ -231,7 +232,7 @@ TEST_F(TaskbarPagesEndToEndTest, TryingAltTabShowsTheSwitcherAndHidesItWithoutSw
     const auto clickedAt = std::chrono::steady_clock::now();
     clickButton("Try Alt-Tab");
     ASSERT_TRUE(eventually([&] { return app::testing::viewableWindowTitled(*session, "Window Switcher").has_value(); }))
-        << "the switcher did not show\n" << settings->log();
+        << "the switcher did not show\n" << settings->log() << installation->agentLogs();
     EXPECT_TRUE(eventually([&] {
         return !app::testing::viewableWindowTitled(*session, "Window Switcher").has_value();
     }))
@@ -401,13 +402,20 @@ TEST_F(TaskbarPagesHeldWindowAgentTest, TheGapSliderUnderTheStripTakesTheClickOn
                          << installation->agentLogs();
     if (!focused) {
         // Whether the press went elsewhere or the focus left after it.
+        // A press on the slider's groove steps the stored gap from its
+        // first value.
+        xcb_connection_t* c = session->connection()->get();
+        const auto focus = platform::x11Reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         const auto active = session->state().activeWindow();
         const auto shown = settings->window();
+        const auto saved = installation->readConfig();
         std::cerr << "active window: " << (active ? session->state().title(*active).value_or("untitled") : "none")
-                  << "; the slider at " << ::testing::PrintToString(watch.screenExtents(*slider))
-                  << "; the settings window at "
+                  << "; the input focus on window " << (focus ? focus->focus : 0) << ", the settings window is "
+                  << shown.value_or(0) << "; " << settings->lastClick() << "; the slider at "
+                  << ::testing::PrintToString(watch.screenExtents(*slider)) << "; the settings window at "
                   << ::testing::PrintToString(shown ? session->state().frameGeometry(*shown) : std::nullopt)
-                  << "; the strip from y " << stripTop << "\n";
+                  << "; the strip from y " << stripTop << "; the stored gap "
+                  << (saved ? std::to_string(saved->snapping.gap) : std::string("unread")) << "\n";
     }
 }
 
