@@ -60,14 +60,26 @@ std::optional<xcb_window_t> RootMapWatch::mappedWindowTitled(const std::string& 
     std::size_t next = 0;
     for (;;) {
         // The windows are read once their events are in; an unmapped window
-        // keeps its title until it is destroyed.
+        // keeps its title until it is destroyed. A frame is mapped after
+        // the window manager has taken the window into it, so the window
+        // is known by then.
         for (; next < mapped_.size(); ++next) {
             if (session_.state().title(mapped_[next]) == title)
                 return mapped_[next];
+            for (const auto& [window, parent] : reparented_) {
+                if (parent == mapped_[next] && session_.state().title(window) == title)
+                    return window;
+            }
         }
         while (xcb_generic_event_t* event = xcb_poll_for_event(connection_->get())) {
-            if ((event->response_type & 0x7F) == XCB_MAP_NOTIFY)
+            const auto type = event->response_type & 0x7F;
+            if (type == XCB_MAP_NOTIFY)
                 mapped_.push_back(reinterpret_cast<xcb_map_notify_event_t*>(event)->window);
+            if (type == XCB_REPARENT_NOTIFY) {
+                const auto* moved = reinterpret_cast<xcb_reparent_notify_event_t*>(event);
+                if (moved->parent != connection_->root())
+                    reparented_.emplace_back(moved->window, moved->parent);
+            }
             free(event);
         }
         if (next < mapped_.size())

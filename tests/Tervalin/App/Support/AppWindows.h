@@ -9,6 +9,7 @@
 #include <optional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -29,10 +30,11 @@ void askWindowManager(tervalin::testing::X11Session& session, xcb_window_t windo
 // A viewable window anywhere on the screen with that title.
 std::optional<xcb_window_t> viewableWindowTitled(const tervalin::testing::X11Session& session,
                                                  const std::string& title);
-// The windows mapped straight on the root window from the watch's start
-// on (override-redirect ones: tool tips, menus, on-screen displays), as the
-// server reports each: a window on screen for a moment only is seen as
-// surely as one that stays, however slowly a test polls.
+// The windows shown from the watch's start on, as the server reports each:
+// one mapped straight on the root window (override-redirect: tool tips,
+// menus, on-screen displays), and one the window manager took into a frame
+// of its own, once it maps that frame. A window on screen for a moment only
+// is seen as surely as one that stays, however slowly a test polls.
 class RootMapWatch {
 public:
     // Returns once the server watches for the watch.
@@ -46,6 +48,8 @@ private:
     const tervalin::testing::X11Session& session_;
     std::shared_ptr<platform::X11Connection> connection_;
     std::vector<xcb_window_t> mapped_;
+    // Each window taken off the root window, and the window it went into.
+    std::vector<std::pair<xcb_window_t, xcb_window_t>> reparented_;
 };
 
 // Where the window's top left corner is on the screen.

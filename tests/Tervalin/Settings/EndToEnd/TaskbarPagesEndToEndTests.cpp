@@ -228,10 +228,13 @@ TEST_F(TaskbarPagesEndToEndTest, TryingAltTabShowsTheSwitcherAndHidesItWithoutSw
     const auto active = session->state().activeWindow();
     // Timed from the click, which comes before the switcher shows: seeing it
     // shown can come late on a busy machine, and would shorten the span.
+    // It shows for a few seconds only: its showing is watched for, as a look
+    // at every window on a busy machine may come after it.
     WindowManagerRequests requests(*session);
+    std::optional<app::testing::RootMapWatch> shows(std::in_place, *session);
     const auto clickedAt = std::chrono::steady_clock::now();
     clickButton("Try Alt-Tab");
-    ASSERT_TRUE(eventually([&] { return app::testing::viewableWindowTitled(*session, "Window Switcher").has_value(); }))
+    ASSERT_TRUE(shows->mappedWindowTitled("Window Switcher", X11Session::startLimit))
         << "the switcher did not show\n" << settings->log() << installation->agentLogs();
     EXPECT_TRUE(eventually([&] {
         return !app::testing::viewableWindowTitled(*session, "Window Switcher").has_value();
@@ -245,9 +248,10 @@ TEST_F(TaskbarPagesEndToEndTest, TryingAltTabShowsTheSwitcherAndHidesItWithoutSw
     // move the focus itself), shows the switcher once the agent has done
     // what came before; the window manager caught up then, the active window
     // says whether the first one switched.
+    shows.emplace(*session);
     ASSERT_TRUE(tree->doAction(*button)) << settings->describe();
-    ASSERT_TRUE(eventually([&] { return app::testing::viewableWindowTitled(*session, "Window Switcher").has_value(); }))
-        << "the second try-out did not show the switcher\n" << settings->log();
+    ASSERT_TRUE(shows->mappedWindowTitled("Window Switcher", X11Session::startLimit))
+        << "the second try-out did not show the switcher\n" << settings->log() << installation->agentLogs();
     ASSERT_TRUE(tervalin::testing::windowManagerCaughtUp(*session));
     EXPECT_EQ(session->state().activeWindow(), active) << "the try-out switched windows";
     for (const xcb_window_t asked : requests.windowsNamedBy("_NET_ACTIVE_WINDOW"))
