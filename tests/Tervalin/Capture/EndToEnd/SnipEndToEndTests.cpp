@@ -292,7 +292,11 @@ TEST_F(SnipEndToEndTest, AnOverlayThatCannotTakeThePointerEndsTheCaptureAndTakes
     EXPECT_TRUE(eventually([&] { return !snip_->lines("sound failure").empty(); }))
         << "the capture went on without the pointer\n"
         << session_->logs();
-    EXPECT_NE(snip_->log().find("could not take the keyboard and the pointer"), std::string::npos) << snip_->log();
+    // The log's lines are written by a thread of their own, and may come
+    // after the sound's.
+    EXPECT_TRUE(eventually(
+        [&] { return snip_->log().find("could not take the keyboard and the pointer") != std::string::npos; }))
+        << snip_->log();
     expectReleased("A capture without the pointer");
 
     xcb_ungrab_pointer(other, XCB_CURRENT_TIME);
