@@ -474,6 +474,12 @@ protected:
     {
         return platform::X11InputDevices::keysDown(connection_->get(), devices_.xtestKeyboard)[users_->keycode(keysym)];
     }
+    // Whether the user's own keyboard (the server's) holds the key.
+    bool userHolds(std::uint32_t keysym) const
+    {
+        return platform::X11InputDevices::keysDown(connection_->get(),
+                                                   devices_.physicalKeyboards.front())[users_->keycode(keysym)];
+    }
     // The keys down for the programs (the master keyboard), by keycode.
     std::vector<xcb_keycode_t> keysDown() const
     {
@@ -518,6 +524,8 @@ TEST_P(KilledAgentTest, NoKeyStaysDownThatTheUserDoesNotHold)
     driver_->writeLine("paste");
     ASSERT_TRUE(driver_->waitForLine("pasted")) << log();
     ASSERT_TRUE(eventually([&] { return xtestHolds(XKB_KEY_Shift_L); })) << "pressed again for the user" << log();
+    // Whatever lets go of the user's Shift from here on is the ending's.
+    ASSERT_TRUE(userHolds(XKB_KEY_Shift_L)) << "the user's keyboard let go of Shift before the agent ended" << log();
     ASSERT_EQ(::kill(inputAgent_, GetParam()), 0);
 
     // Said once the keys are up (or wait for the user's release).
@@ -530,6 +538,7 @@ TEST_P(KilledAgentTest, NoKeyStaysDownThatTheUserDoesNotHold)
     const auto after = millisecondsAfter(*letGo, "once the user lets go of them, ");
     ASSERT_TRUE(after) << *letGo;
     EXPECT_LT(*after, 3s) << *letGo;
+    EXPECT_TRUE(userHolds(XKB_KEY_Shift_L)) << "the user's keyboard let go of Shift as the agent ended" << log();
     EXPECT_EQ(keysDown(), std::vector{shift}) << "only the user's Shift" << log();
     EXPECT_FALSE(xtestHolds(XKB_KEY_v) || xtestHolds(XKB_KEY_Control_L));
     EXPECT_TRUE(xtestHolds(XKB_KEY_Shift_L)) << "the user still holds it";
