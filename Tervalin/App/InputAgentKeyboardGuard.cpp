@@ -5,10 +5,10 @@
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <algorithm>
-#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <deque>
+#include <mutex>
 #include <optional>
 #include <utility>
 
@@ -23,6 +23,40 @@ std::string milliseconds(platform::Duration duration)
     return std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(duration).count()) + " ms";
 }
 
+// The guard's life as the work it hands out sees it. That work holds the
+// watch, not the guard, and may still run once the guard has gone, and the
+// scheduler with it (its owner's, which takes it apart after the guard, as
+// the application's end does): the scheduler's clock is read only while the
+// guard lives, and the guard's end waits for a reading under way, which
+// itself waits for nothing.
+class GuardLife {
+public:
+    explicit GuardLife(const platform::Scheduler& scheduler) : scheduler_(&scheduler) {}
+
+    // None once the guard has gone.
+    std::optional<platform::Duration> uptime() const
+    {
+        const std::lock_guard lock(mutex_);
+        if (scheduler_ == nullptr)
+            return std::nullopt;
+        return scheduler_->uptime();
+    }
+    bool ended() const
+    {
+        const std::lock_guard lock(mutex_);
+        return scheduler_ == nullptr;
+    }
+    void end()
+    {
+        const std::lock_guard lock(mutex_);
+        scheduler_ = nullptr;
+    }
+
+private:
+    mutable std::mutex mutex_;
+    const platform::Scheduler* scheduler_;
+};
+
 } // namespace
 
 // Everything the guard decides, on its own queue. Work handed to the queue
@@ -33,17 +67,17 @@ struct InputAgentKeyboardGuard::Watch : std::enable_shared_from_this<Watch> {
     using Change = platform::KeyboardFreeze::Change;
     using Look = void (Watch::*)();
 
-    Watch(platform::Scheduler& clock, std::shared_ptr<platform::KeyboardFreeze> watched,
+    Watch(platform::Scheduler& scheduler, std::shared_ptr<platform::KeyboardFreeze> watched,
           std::filesystem::path agentProgram)
-        : scheduler(clock), keyboard(std::move(watched)), program(std::move(agentProgram)),
-          queue(clock.makeSerialQueue("com.caldremon.tervalin.app.keyboard-guard")),
-          ending(clock.makeSerialQueue("com.caldremon.tervalin.app.keyboard-guard.ending")),
-          releasing(clock.makeSerialQueue("com.caldremon.tervalin.app.keyboard-guard.releasing")),
+        : life(scheduler), keyboard(std::move(watched)), program(std::move(agentProgram)),
+          queue(scheduler.makeSerialQueue("com.caldremon.tervalin.app.keyboard-guard")),
+          ending(scheduler.makeSerialQueue("com.caldremon.tervalin.app.keyboard-guard.ending")),
+          releasing(scheduler.makeSerialQueue("com.caldremon.tervalin.app.keyboard-guard.releasing")),
           departuresSeen(keyboard->agentDepartures())
     {
     }
 
-    platform::Scheduler& scheduler;
+    GuardLife life;
     const std::shared_ptr<platform::KeyboardFreeze> keyboard;
     const std::filesystem::path program;
     const std::shared_ptr<platform::Queue> queue;
@@ -56,7 +90,6 @@ struct InputAgentKeyboardGuard::Watch : std::enable_shared_from_this<Watch> {
     std::function<void(std::function<void(AgentAnswer)>)> askAgent;
     std::function<void()> ended;
     std::function<void()> agentLeft;
-    std::atomic<bool> stopped{false};
 
     // Why the agent was last asked, while it has not answered, and which
     // agent (its number on the display) was asked: an ending for that
@@ -119,14 +152,14 @@ void InputAgentKeyboardGuard::Watch::lookAfter(platform::WorkItem& timer, platfo
 {
     timer.cancel();
     timer = queue->asyncAfter(delay, [weak = weak_from_this(), then] {
-        if (const auto watch = weak.lock(); watch && !watch->stopped)
+        if (const auto watch = weak.lock(); watch && !watch->life.ended())
             ((*watch).*then)();
     });
 }
 
 void InputAgentKeyboardGuard::Watch::changed(Change change)
 {
-    if (stopped)
+    if (life.ended())
         return;
     switch (change) {
     case Change::hold:
@@ -155,7 +188,7 @@ void InputAgentKeyboardGuard::Watch::changed(Change change)
 
 void InputAgentKeyboardGuard::Watch::look()
 {
-    if (stopped)
+    if (life.ended())
         return;
     followTheAgentsDeparture();
     lookAtTheHold();
@@ -169,13 +202,17 @@ void InputAgentKeyboardGuard::Watch::followTheAgentsDeparture()
         return;
     departuresSeen = departures;
     agentLeft();
-    // The line says how long after the departure was seen the keys went up.
-    platform::asyncUnjoined(releasing, [watch = shared_from_this(), seen = scheduler.uptime()] {
+    // The line says how long after the departure was seen the keys went up,
+    // unless the guard went meanwhile (the application ends): the keys go up
+    // all the same.
+    platform::asyncUnjoined(releasing, [watch = shared_from_this(), seen = life.uptime()] {
         const auto left = watch->keyboard->releaseKeysLeftDown();
+        const auto now = watch->life.uptime();
         guardLog().notice("The input helper left the display; let go of " + std::to_string(left.released)
                           + " key(s) it left down, and of " + std::to_string(left.atUsersRelease)
-                          + " more once the user lets go of them, "
-                          + milliseconds(watch->scheduler.uptime() - seen) + " after seeing it leave");
+                          + " more once the user lets go of them"
+                          + (seen && now ? ", " + milliseconds(*now - *seen) + " after seeing it leave"
+                                         : std::string()));
     });
 }
 
@@ -248,7 +285,7 @@ void InputAgentKeyboardGuard::Watch::ask(Asked why)
 
 void InputAgentKeyboardGuard::Watch::heard(std::uint64_t answered, AgentAnswer answer)
 {
-    if (stopped || answered != question || asked == Asked::nothing)
+    if (life.ended() || answered != question || asked == Asked::nothing)
         return;
     const Asked why = std::exchange(asked, Asked::nothing);
     if (why == Asked::forAFreeze) {
@@ -284,11 +321,12 @@ void InputAgentKeyboardGuard::Watch::heard(std::uint64_t answered, AgentAnswer a
 void InputAgentKeyboardGuard::Watch::endAgent(std::uint64_t agent, const std::string& why,
                                               std::optional<platform::Duration> heldFor)
 {
-    if (stopped)
+    const auto now = life.uptime();
+    if (!now)
         return;
     std::optional<platform::Duration> heldSince;
     if (heldFor)
-        heldSince = scheduler.uptime() - *heldFor;
+        heldSince = *now - *heldFor;
     if (endingAgent) {
         const bool followsAlready = agent == *endingAgent
                                     || std::any_of(endingsAsked.begin(), endingsAsked.end(),
@@ -303,6 +341,9 @@ void InputAgentKeyboardGuard::Watch::endAgent(std::uint64_t agent, const std::st
 void InputAgentKeyboardGuard::Watch::startEnding(std::uint64_t agent, const std::optional<std::string>& why,
                                                  std::optional<platform::Duration> heldSince)
 {
+    const auto now = life.uptime();
+    if (!now)
+        return;
     endingAgent = agent;
     retry.cancel();
     const bool quietly = !why;
@@ -313,7 +354,7 @@ void InputAgentKeyboardGuard::Watch::startEnding(std::uint64_t agent, const std:
     if (why)
         guardLog().error("The keyboard does not reach the programs and the input helper is ended, as " + *why
                          + ", so that the keys reach the programs"
-                         + (heldSince ? " (the keyboard held for " + milliseconds(scheduler.uptime() - *heldSince) + ")"
+                         + (heldSince ? " (the keyboard held for " + milliseconds(*now - *heldSince) + ")"
                                       : std::string()));
     platform::asyncUnjoined(ending, [watch = shared_from_this(), agent, quietly] {
         auto processes = watch->keyboard->endAgent(agent, watch->program, displayAnswerLimit);
@@ -331,7 +372,7 @@ void InputAgentKeyboardGuard::Watch::startEnding(std::uint64_t agent, const std:
 void InputAgentKeyboardGuard::Watch::agentEnded(int processes)
 {
     endingAgent.reset();
-    if (stopped)
+    if (life.ended())
         return;
     endedSoFar += processes;
     if (!endingsAsked.empty()) {
@@ -414,7 +455,7 @@ InputAgentKeyboardGuard::InputAgentKeyboardGuard(Services services)
 
 InputAgentKeyboardGuard::~InputAgentKeyboardGuard()
 {
-    watch_->stopped = true;
+    watch_->life.end();
     changes_.cancel();
 }
 

@@ -97,6 +97,8 @@ public:
     enum class AgentAnswer { none, holdsTheKeyboard, holdsNothing };
 
     struct Services {
+        // Reached only while the guard lives: work of the guard's that ends
+        // after it (an ending, keys let go of) does without it.
         platform::Scheduler& scheduler;
         std::shared_ptr<platform::KeyboardFreeze> keyboard;
         // The agent's executable, by which its display connections are found.

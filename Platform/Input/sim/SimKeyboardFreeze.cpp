@@ -210,6 +210,8 @@ void SimKeyboardFreeze::tell(const std::vector<Change>& changes, std::uint64_t e
 
 KeyboardFreeze::KeysLeftDown SimKeyboardFreeze::releaseKeysLeftDown()
 {
+    if (releasing_)
+        releasing_();
     std::lock_guard lock(mutex_);
     ++releases_;
     return {};

@@ -17,13 +17,16 @@ namespace platform {
 // holding it is ended. Agent 1 has the display from the start. An agent's
 // process runs until it is ended, also after the agent left the display;
 // ending it calls `processEnded` (the test's launcher, say) with its
-// number. A display held by a stopped agent (holdDisplay) answers nobody
-// until that agent's process ends. The watcher hears of each change the
-// script makes, on the thread that makes it.
+// number. Letting go of the keys an agent left down calls `releasing`
+// first, as the time that takes on the display. A display held by a stopped
+// agent (holdDisplay) answers nobody until that agent's process ends. The
+// watcher hears of each change the script makes, on the thread that makes
+// it.
 class SimKeyboardFreeze final : public KeyboardFreeze {
 public:
-    explicit SimKeyboardFreeze(const Scheduler& clock, std::function<void(std::uint64_t agent)> processEnded = {})
-        : clock_(clock), processEnded_(std::move(processEnded))
+    explicit SimKeyboardFreeze(const Scheduler& clock, std::function<void(std::uint64_t agent)> processEnded = {},
+                               std::function<void()> releasing = {})
+        : clock_(clock), processEnded_(std::move(processEnded)), releasing_(std::move(releasing))
     {
     }
 
@@ -79,6 +82,7 @@ private:
 
     const Scheduler& clock_;
     const std::function<void(std::uint64_t)> processEnded_;
+    const std::function<void()> releasing_;
     SoleWatcher<Change> watcher_;
     mutable std::mutex mutex_;
     std::uint64_t agents_ = 1;

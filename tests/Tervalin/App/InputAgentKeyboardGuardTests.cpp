@@ -71,6 +71,39 @@ TEST(InputAgentKeyboardGuardTest, AtRestNothingWaitsToRunAndAChangeSetsOnlyItsDe
     EXPECT_EQ(ended, 0);
 }
 
+// The application ends while the keys an agent left down are being let go
+// of, which waits on the display: the guard goes, and then the scheduler
+// that the application made and takes apart after it, before that work is
+// done. The work goes on, lets go of the keys and says so, and reads
+// nothing of what went (the sanitizer build sees any read of the scheduler).
+TEST(InputAgentKeyboardGuardTest, KeysLetGoOfAsTheApplicationEndsReachNothingOfWhatWent)
+{
+    platform::ScopedLogCapture logs;
+    auto scheduler = std::make_unique<platform::VirtualScheduler>();
+    // The clock that runs the work outlives the scheduler with a queue of
+    // its own, as a queue's thread outlives a real scheduler.
+    const auto running = scheduler->makeSerialQueue("test");
+    std::unique_ptr<InputAgentKeyboardGuard> guard;
+    const auto keyboard = std::make_shared<platform::SimKeyboardFreeze>(*scheduler, nullptr, [&] {
+        guard.reset();
+        scheduler.reset();
+    });
+    guard = std::make_unique<InputAgentKeyboardGuard>(InputAgentKeyboardGuard::Services{
+        *scheduler, keyboard, agentProgram, [](std::function<void(InputAgentKeyboardGuard::AgentAnswer)>) {},
+        [] {}});
+    platform::VirtualScheduler& clock = *scheduler;
+    clock.runUntilIdle();
+
+    keyboard->agentLeaves();
+    clock.runUntilIdle();
+    ASSERT_FALSE(scheduler) << "the application ended as the keys were let go of";
+    EXPECT_EQ(keyboard->releases(), 1);
+    const auto notices = logs.messagesAt(platform::LogLevel::notice);
+    EXPECT_TRUE(std::any_of(notices.begin(), notices.end(), [](const std::string& line) {
+        return line.starts_with("The input helper left the display; let go of 0 key(s)");
+    }));
+}
+
 // A moment after a change, when the guard has done what it does at once.
 constexpr platform::Duration shortly = platform::seconds(0.01);
 
