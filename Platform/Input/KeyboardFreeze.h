@@ -93,9 +93,11 @@ public:
     // and program (the agent's pid may be another's by the time an ending
     // comes, even that of another display's agent or of a later one).
     // Answers how many processes it ended (0: nothing of it was found, as
-    // for an agent the display names no process of), or none when the
-    // display did not answer within `limit` (a process that holds the whole
-    // display keeps it from answering anyone): nothing was ended then.
+    // for an agent the display names no process of, or it ended by itself
+    // as it was being ended, and what it held went as it would have), or
+    // none when the display did not answer within `limit` (a process that
+    // holds the whole display keeps it from answering anyone): nothing was
+    // ended then.
     virtual std::optional<int> endAgent(std::uint64_t agent, const std::filesystem::path& program, Duration limit) = 0;
     // Ends the process of the input agent of this number at once (SIGKILL),
     // without asking the display anything. Answers how many it ended.

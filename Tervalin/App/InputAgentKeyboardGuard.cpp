@@ -363,8 +363,11 @@ void InputAgentKeyboardGuard::Watch::startEnding(std::uint64_t agent, const std:
                 guardLog().error("The display does not answer while the input helper holds it: its process is ended");
             processes = watch->keyboard->endAgentProcess(agent, watch->program);
         }
-        if (!quietly || *processes > 0)
+        // None: nothing of it was found, or it had ended by itself.
+        if (*processes > 0)
             guardLog().notice("Ended " + std::to_string(*processes) + " input helper process(es) of this display");
+        else if (!quietly)
+            guardLog().notice("Found no input helper process of this display to end");
         watch->queue->async([watch, ended = *processes] { watch->agentEnded(ended); });
     });
 }

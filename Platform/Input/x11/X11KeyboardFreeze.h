@@ -77,6 +77,9 @@ public:
     // the question to the kills, and only while that process has not ended:
     // a pidfd keeps no pid once its process is gone and collected, and a
     // connection of a process that took the pid since is not the agent's.
+    // One that ended by itself once its connections were found had its
+    // hold and its grabs end with them all the same: its mark is taken
+    // away, and the keys held back are no longer waited for.
     std::optional<int> endAgent(std::uint64_t agent, const std::filesystem::path& program, Duration limit) override;
     int endAgentProcess(std::uint64_t agent, const std::filesystem::path& program) override;
     KeysLeftDown releaseKeysLeftDown() override;

@@ -2,6 +2,7 @@
 #include "Platform/Input/x11/X11KeyboardFreeze.h"
 
 #include "Platform/Input/x11/X11InputDevices.h"
+#include "Platform/Input/x11/X11KeyboardFreezeEndingMoment.h"
 #include "Platform/Input/x11/X11OwedKeys.h"
 #include "Platform/Launch/linux/ProgramProcesses.h"
 #include "Platform/ProcessTable/linux/ProcStartTicks.h"
@@ -146,6 +147,11 @@ std::optional<int> X11KeyboardFreeze::endAgent(std::uint64_t agent, const std::f
     const pid_t pid = identity->pid;
     xcb_connection_t* c = connection_->get();
     std::vector<std::uint32_t> clients;
+    // Its connections were there as the server was held: its hold and its
+    // grabs end with them, killed now, or closed as it ended by itself
+    // meanwhile, which the server hears of only once it is let go of.
+    bool connected = false;
+    bool endedByItself = false;
     {
         // No other client's request or disconnection is handled while the
         // server is held: a client found is the one killed.
@@ -165,34 +171,49 @@ std::optional<int> X11KeyboardFreeze::endAgent(std::uint64_t agent, const std::f
                 && static_cast<pid_t>(*xcb_res_client_id_value_value(it.data)) == pid)
                 clients.push_back(it.data->spec.client);
         }
+        connected = !clients.empty();
+        endTheAgentBeforeItsKillWhereTestsAsk(*process);
         // Not ended now, after the answer: the process had the pid all along,
         // so every connection of that pid is the agent's. One that has ended
         // may have been collected and its pid taken by a process that
         // connected since; its own connections go with it anyway.
-        if (process->hasEnded())
-            clients.clear();
-        for (const std::uint32_t client : clients)
-            xcb_kill_client(c, client);
-        // Its hold ended with its connection; the mark stays on the root
-        // window unless taken away. Only the agent on the display sets one,
-        // and that was this one.
-        if (!clients.empty())
+        endedByItself = process->hasEnded();
+        if (!endedByItself) {
+            for (const std::uint32_t client : clients)
+                xcb_kill_client(c, client);
+        }
+        // The mark stays on the root window unless taken away. Only the agent
+        // on the display sets one, and that was this one.
+        if (connected)
             xcb_delete_property(c, connection_->root(), holdMarkAtom_);
     }
     // Done once the server has answered what followed.
     x11ReplyBy<xcb_get_input_focus_reply_t>(c, xcb_get_input_focus(c).sequence, deadline);
-    if (!clients.empty()) {
-        // What was held back flows now: its master copies come with nothing
-        // left to match.
+    if (connected) {
+        // The mark is gone from now on, as the server has it, however late
+        // the watch's thread reads of its deletion: the owner looks at once
+        // at what stands after an ending, and an agent that ended by itself
+        // leaves the display only later. What was held back flows now: its
+        // master copies come with nothing left to match.
+        bool unmarked = false;
         bool thawed = false;
         {
             std::lock_guard lock(mutex_);
+            unmarked = markSince_.has_value();
+            markSince_.reset();
+            markSetAt_.reset();
+            markHolderGone_ = false;
             waiting_.clear();
             thawed = std::exchange(toldOfFreeze_, false);
         }
+        if (unmarked)
+            watcher_.tell(Change::hold);
         if (thawed)
             watcher_.tell(Change::thawed);
     }
+    // Gone, but not by this ending: nothing of it was ended.
+    if (endedByItself)
+        return 0;
     process->end(endGrace);
     return 1;
 }

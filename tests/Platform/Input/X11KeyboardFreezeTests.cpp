@@ -20,6 +20,7 @@
 #include <vector>
 #include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -630,6 +631,66 @@ TEST_F(X11KeyboardFreezeTest, ADisplayThatDoesNotAnswerIsNotWaitedForAndTheAgent
     EXPECT_FALSE(runs(ours));
     xcb_ungrab_server(holder->get());
     holder->sync();
+}
+
+// An environment variable set for as long as this lives.
+class VariableSet {
+public:
+    VariableSet(const char* name, const char* value) : name_(name) { ::setenv(name, value, 1); }
+    ~VariableSet() { ::unsetenv(name_); }
+    VariableSet(const VariableSet&) = delete;
+    VariableSet& operator=(const VariableSet&) = delete;
+
+private:
+    const char* name_;
+};
+
+// The agent ends by itself in the moment between an ending's look for its
+// connections, with the server held, and their kill (it crashes, or someone
+// else kills it; the tests' hook kills it there). Nothing of it is said to
+// be ended by the ending, but its hold and its grabs went with its
+// connections all the same, and as the ending returns, its mark is gone from
+// the display and from the watch, and the keys held back are no longer
+// waited for, the watcher told so. (The agent here grabs nothing: another
+// client's grab stands for its own, whose keys would otherwise flow by
+// themselves and tell of the thaw whatever the ending did.)
+TEST_F(X11KeyboardFreezeTest, AnAgentThatEndsAsItIsEndedLeavesNoMarkAndNoKeysWaiting)
+{
+    using Change = KeyboardFreeze::Change;
+    X11KeyboardFreeze keyboard(session_->display());
+    Told told;
+    const auto watching = keyboard.watch([&told](Change change) { told(change); });
+    startAgent("Ours");
+    const auto window = session_->waitForClient("Ours");
+    ASSERT_TRUE(window) << session_->logs();
+    ASSERT_TRUE(eventually([&] { return keyboard.agentOnDisplay() == 1; }));
+    auto& display = *session_->connection();
+    const xcb_atom_t mark = display.atoms().get(keyboardHoldMark);
+    xcb_change_property(display.get(), XCB_PROP_MODE_REPLACE, display.root(), mark, XCB_ATOM_WINDOW, 32, 1, &*window);
+    display.sync();
+    ASSERT_TRUE(eventually([&] { return keyboard.holdMark().has_value(); }));
+    ASSERT_EQ(keyboard.holdMark()->agent, 1u);
+    FrozenKeyboard frozen(session_->display());
+    ASSERT_TRUE(frozen.grabbed());
+    session_->input().type("a");
+    session_->input().sync();
+    ASSERT_TRUE(eventually([&] { return keyboard.frozenFor().has_value(); }));
+    const std::size_t thawed = told.count(Change::thawed);
+
+    {
+        const VariableSet ends("TERVALIN_TEST_AGENT_ENDS_BEFORE_ITS_KILL", "1");
+        EXPECT_EQ(keyboard.endAgent(1, program_, X11Session::startLimit), 0) << "ended by itself, not by the ending";
+    }
+    EXPECT_FALSE(keyboard.holdMark());
+    const auto standing =
+        x11Reply(xcb_get_property_reply(display.get(), xcb_get_property(display.get(), 0, display.root(), mark,
+                                                                        XCB_ATOM_ANY, 0, 1),
+                                        nullptr));
+    ASSERT_TRUE(standing);
+    EXPECT_EQ(standing->type, static_cast<xcb_atom_t>(XCB_ATOM_NONE)) << "the mark is taken away on the display";
+    EXPECT_EQ(told.count(Change::thawed), thawed + 1);
+    EXPECT_FALSE(keyboard.frozenFor());
+    frozen.thaw();
 }
 
 // Another client freezes the keyboard, and a key typed meanwhile is held

@@ -276,12 +276,17 @@ protected:
 
 // How the agent stands when it is stopped in the middle of a hold: in its
 // moment alone with the server (the server held), or after it (the
-// keyboard's keys still taken, the server free); and the guard's line that
-// says how it was ended.
+// keyboard's keys still taken, the server free), and then whether it ends
+// by itself just as the guard ends it, between the guard's look for its
+// connections and their kill (the application's test hook kills it there);
+// the guard's line that says how it was ended, and its line that says what
+// the ending ended.
 struct StoppedCase {
     const char* name;
     const char* stall;
+    bool endsByItself;
     const char* endedBy;
+    const char* ended;
 };
 
 class StoppedAgentTest : public KeyboardGuardEndToEndTest, public ::testing::WithParamInterface<StoppedCase> {};
@@ -289,12 +294,13 @@ class StoppedAgentTest : public KeyboardGuardEndToEndTest, public ::testing::Wit
 // The agent is stopped in the middle of a hold (its input thread stands
 // still right after the hold took the keyboard, holding everything of the
 // agent's input, then SIGSTOP stops the rest), with a key down on XTest's
-// keyboard that nobody else lets go of. The guard ends it: the keyboard
-// answers another client, and no key is down, within three seconds of the
-// guard seeing the hold, by the guard's own log. Only then are keys typed,
-// which reach the terminal (typed into a server still held, they would wait
-// in its queue and arrive late, however late the guard acted), and a new
-// agent answers.
+// keyboard that nobody else lets go of. The guard ends it (or finds that it
+// ended by itself as it was being ended, and says so): the keyboard answers
+// another client, and no key is down, within three seconds of the guard
+// seeing the hold, by the guard's own log. Only then are keys typed, which
+// reach the terminal (typed into a server still held, they would wait in its
+// queue and arrive late, however late the guard acted), and a new agent
+// answers.
 TEST_P(StoppedAgentTest, TheKeyboardAnswersAndNoKeyIsDownWithinThreeSecondsOfTheStop)
 {
     const StoppedCase& stopped = GetParam();
@@ -302,7 +308,10 @@ TEST_P(StoppedAgentTest, TheKeyboardAnswersAndNoKeyIsDownWithinThreeSecondsOfThe
     session_->startXtermRecordingBytes(bytes);
     ASSERT_TRUE(session_->waitForActiveClass("XTerm")) << session_->logs();
     ASSERT_TRUE(eventually([&] { return fileText(bytes) == "ready\n"; })) << session_->logs();
-    ASSERT_NO_FATAL_FAILURE(start({{"TERVALIN_TEST_HOLD_STALL", std::string("60000 ") + stopped.stall}}));
+    std::map<std::string, std::string> hooks{{"TERVALIN_TEST_HOLD_STALL", std::string("60000 ") + stopped.stall}};
+    if (stopped.endsByItself)
+        hooks["TERVALIN_TEST_AGENT_ENDS_BEFORE_ITS_KILL"] = "1";
+    ASSERT_NO_FATAL_FAILURE(start(hooks));
     HoldMarkWatch marks(session_->display());
     probe_ = platform::X11Connection::open(session_->display());
     // A key held stays held, not repeated into the terminal; held once the
@@ -331,6 +340,15 @@ TEST_P(StoppedAgentTest, TheKeyboardAnswersAndNoKeyIsDownWithinThreeSecondsOfThe
     if (*stopped.endedBy != '\0') {
         EXPECT_TRUE(driver_->waitForErrorLine(stopped.endedBy)) << log();
     }
+    // Said once the ending is over: no process is said to be ended that the
+    // ending did not end.
+    ASSERT_TRUE(driver_->waitForErrorLine("input helper process")) << log();
+    const auto lines = driver_->errorLines();
+    const auto ended = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+        return line.find("input helper process") != std::string::npos;
+    });
+    ASSERT_NE(ended, lines.end());
+    EXPECT_NE(ended->find(stopped.ended), std::string::npos) << *ended;
     ASSERT_TRUE(driver_->waitForErrorLine("The input helper left the display")) << log();
     const auto lost = keyboardLost();
     ASSERT_TRUE(lost) << log();
@@ -341,8 +359,11 @@ TEST_P(StoppedAgentTest, TheKeyboardAnswersAndNoKeyIsDownWithinThreeSecondsOfThe
 
 INSTANTIATE_TEST_SUITE_P(
     Moments, StoppedAgentTest,
-    ::testing::Values(StoppedCase{"WithTheServerHeld", "whole", "its process is ended"},
-                      StoppedCase{"WithTheKeyboardsKeysTaken", "keys", ""}),
+    ::testing::Values(StoppedCase{"WithTheServerHeld", "whole", false, "its process is ended",
+                                  "Ended 1 input helper process(es)"},
+                      StoppedCase{"WithTheKeyboardsKeysTaken", "keys", false, "", "Ended 1 input helper process(es)"},
+                      StoppedCase{"EndingByItselfAsTheGuardEndsIt", "keys", true, "",
+                                  "Found no input helper process of this display to end"}),
     [](const ::testing::TestParamInfo<StoppedCase>& param) { return std::string(param.param.name); });
 
 // The application ended, and the agent it started runs on and is stopped:
