@@ -4,7 +4,9 @@
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 
 #include <filesystem>
+#include <functional>
 #include <optional>
+#include <utility>
 
 namespace platform {
 
@@ -34,8 +36,18 @@ struct X11InputOptions {
             // keys still taken.
             wholeStreamServerLetGo,
         };
+        HoldStall() = default;
+        HoldStall(Duration length, Mode mode, std::function<void()> until = {})
+            : length(length), mode(mode), until(std::move(until))
+        {
+        }
+
         Duration length = Duration::zero();
         Mode mode = Mode::holdingTheLock;
+        // In the first two modes, when given: the thread stands until this
+        // returns instead, so that a test has it stand exactly while the
+        // test does what it does meanwhile, however slow the machine.
+        std::function<void()> until;
     };
     HoldStall holdStall;
 };

@@ -229,6 +229,8 @@ private:
     void letGoOfAStuckHold();
     // With mutex_ held: the state follows what letGoOfAStuckHold() did.
     void followStuckHoldLetGoLocked();
+    // Where a test has the thread stand (X11InputOptions::HoldStall).
+    void standStill() const;
     std::shared_ptr<X11EventTap> activeTapLocked() const;
     std::vector<std::shared_ptr<X11EventTap>> tapsLocked() const;
 

@@ -350,7 +350,7 @@ void X11InputStream::decide(Decision decision)
         return;
     tap->decide(ticket);
     if (stallAfterHold_.exchange(false))
-        std::this_thread::sleep_for(options_.holdStall.length);
+        standStill();
     if (!ticket->held)
         return;
     std::lock_guard lock(mutex_);

@@ -200,11 +200,19 @@ void X11InputStream::holdLocked(xcb_keycode_t chordKey, X11ChordStrokes chord, x
             }
             if (options_.holdStall.mode != Mode::holdingTheLock)
                 watchdogStillUntil_ = (Clock::now() + options_.holdStall.length).time_since_epoch().count();
-            std::this_thread::sleep_for(options_.holdStall.length);
+            standStill();
         }
     }
     if (running() == this)
         pump_->lingerFor(serverLinger);
+}
+
+void X11InputStream::standStill() const
+{
+    if (options_.holdStall.until)
+        options_.holdStall.until();
+    else
+        std::this_thread::sleep_for(options_.holdStall.length);
 }
 
 // No other client's request, XTest's keys among them, comes in between ours
