@@ -61,7 +61,9 @@ class SerialQueueThread;
 //
 // Never holding: a hold's grab freezes nothing, but takes every key from
 // the clients while it lasts. The watchdog lets go of one that outlives the
-// tap timeout (the keys it took follow once the pump is back), also while
+// tap timeout (the keys it took follow once the pump is back, and so does
+// its rewrite, made anew for the keys as the user holds them then, or
+// dropped once the window it was typed in has lost the focus), also while
 // a thread of ours stuck with the stream's lock keeps it from the rest of
 // the stream's state: the server's grabs are let go of all the same. The
 // display knows of every hold by a mark on the root window, a property
@@ -156,7 +158,9 @@ private:
     struct Posting {
         X11ChordStrokes chord;
         xcb_input_device_id_t source = 0;
-        bool rewrite = false;
+        // A rewrite's key and the modifiers it reaches the client with: its
+        // strokes are made anew when it goes out late.
+        std::optional<X11KeyChord> rewrite;
     };
     struct Hold {
         std::uint32_t fence = 0;
@@ -164,6 +168,12 @@ private:
         // The watchdog let go of our grab after the fence went out: what
         // the grab took until then may come behind that fence.
         bool letGoSinceFence = false;
+        // The watchdog let go of our grab since the postings were decided:
+        // the keys typed since reached the clients before them.
+        bool late = false;
+        // Asked of the server as the first of the postings was decided: the
+        // window with the input focus then.
+        std::optional<xcb_get_input_focus_cookie_t> focus;
         std::vector<xcb_keycode_t> chordKeys; // decided presses, until the first release of each
         // Our own posts our grab took on their way out: the keys they stand
         // for were typed before any the grab took, so they go out first.
@@ -207,16 +217,30 @@ private:
     void flushPendingLocked();
     // A fence for the press matcher, or (`hold`) the end of a hold.
     void sendFenceLocked(std::uint32_t token, bool hold = false);
-    void holdLocked(xcb_keycode_t chordKey, X11ChordStrokes chord, xcb_input_device_id_t source);
+    void holdLocked(xcb_keycode_t chordKey, Posting posting);
     Decision onHeldKeyLocked(const xcb_input_key_press_event_t& key, bool press);
     // The verdict on a press taken while we hold the keyboard.
     void heldVerdictLocked(const X11GrabTicket& ticket, const InputEvent* result);
-    // The strokes that carry out a verdict on the press of `keycode`; none
-    // when it passes unchanged.
-    std::optional<X11ChordStrokes> rewriteLocked(xcb_keycode_t keycode, const InputEvent& original,
-                                                 const InputEvent& result) const;
+    // What carries out a verdict on the press of `keycode` from `source`;
+    // none when it passes unchanged.
+    std::optional<Posting> rewriteLocked(xcb_keycode_t keycode, const InputEvent& original, const InputEvent& result,
+                                         xcb_input_device_id_t source) const;
     void onHoldFenceLocked(std::uint32_t token);
-    std::vector<TakenKey> putBackLocked(const std::vector<TakenKey>& taken);
+    // The keys of each keyboard a hold's postings go out on, as the server
+    // holds them.
+    using KeyboardStates = std::vector<std::pair<xcb_input_device_id_t, std::vector<bool>>>;
+    std::vector<bool>& keysDownLocked(KeyboardStates& keyboards, xcb_input_device_id_t source);
+    // Keeps up with strokes posted on `source`, where its keys were read.
+    static void follow(KeyboardStates& keyboards, xcb_input_device_id_t source,
+                       const std::vector<X11KeyStroke>& strokes);
+    std::vector<TakenKey> putBackLocked(const std::vector<TakenKey>& taken, KeyboardStates& keyboards);
+    // A hold's postings go out, each rewrite of a late hold (`late`) made
+    // anew for the keys as `keyboards` hold them when it goes out, or
+    // nowhere when the focus has left the window it was typed in.
+    void postLocked(std::vector<Posting> postings, bool late, bool focusKept, KeyboardStates& keyboards);
+    // Whether the window with the focus when the hold began (`then`) has
+    // it still.
+    bool focusKeptLocked(xcb_get_input_focus_cookie_t then);
     std::shared_ptr<X11EventTap> dispatchLocked(const std::shared_ptr<X11GrabTicket>& ticket);
     void allowLocked(std::uint8_t mode);
     // The hold's grab, with its mark around it and the watchdog's limit.
@@ -229,6 +253,9 @@ private:
     void letGoOfAStuckHold();
     // With mutex_ held: the state follows what letGoOfAStuckHold() did.
     void followStuckHoldLetGoLocked();
+    // The hold's grab was let go of: what it took may follow its fence, and
+    // its postings go out late.
+    void holdLetGoLocked();
     // Where a test has the thread stand (X11InputOptions::HoldStall).
     void standStill() const;
     std::shared_ptr<X11EventTap> activeTapLocked() const;

@@ -134,7 +134,7 @@ X11InputStream::Decision X11InputStream::onHeldKeyLocked(const xcb_input_key_pre
         connection_->flush();
     }
     hold_->taken.push_back({keycode, press, source});
-    const Posting asItCame{X11ChordStrokes{{{keycode, press}}, {}, {}}, source, false};
+    const Posting asItCame{X11ChordStrokes{{{keycode, press}}, {}, {}}, source, std::nullopt};
     if (poster_.arrived(keycode, press, source, devices_, Clock::now())) {
         hold_->ours.push_back(asItCame);
         return {};
@@ -181,8 +181,10 @@ void X11InputStream::onHoldFenceLocked(std::uint32_t token)
         return;
     }
     // Done once nothing is left to post: a rewrite whose grab the watchdog
-    // let go of still goes out, now that the thread is back.
+    // let go of still goes out, now that the thread is back (postLocked).
     if (!hold_->grabbing && hold_->taken.empty() && hold_->ours.empty() && hold_->postings.empty()) {
+        if (hold_->focus)
+            xcb_discard_reply(connection_->get(), hold_->focus->sequence);
         hold_.reset();
         ungrabServerLocked();
         connection_->flush();
@@ -200,23 +202,30 @@ void X11InputStream::onHoldFenceLocked(std::uint32_t token)
         return;
     }
     const auto taken = std::exchange(hold_->taken, {});
-    const auto letGo = putBackLocked(taken);
+    auto postings = std::exchange(hold_->ours, {});
+    for (auto& posting : std::exchange(hold_->postings, {}))
+        postings.push_back(std::move(posting));
+    const bool late = std::exchange(hold_->late, false);
+    const auto focus = std::exchange(hold_->focus, std::nullopt);
+    bool focusKept = true;
+    KeyboardStates keyboards;
+    if (late) {
+        focusKept = focus && focusKeptLocked(*focus);
+        // Read before anything goes out, which would change them.
+        for (const auto& posting : postings) {
+            if (posting.rewrite)
+                keysDownLocked(keyboards, posting.source);
+        }
+    } else if (focus) {
+        xcb_discard_reply(connection_->get(), focus->sequence);
+    }
+    const auto letGo = putBackLocked(taken, keyboards);
     if (hold_->grabbing || !hold_->putBack.empty())
         ungrabMasterKeyboardLocked();
     hold_->grabbing = false;
     hold_->fence = ++holdFences_;
     sendFenceLocked(hold_->fence, true);
-    // Everything goes out as ours: each key was decided once, when taken.
-    for (auto* postings : {&hold_->ours, &hold_->postings}) {
-        for (const auto& posting : std::exchange(*postings, {})) {
-            if (posting.rewrite) {
-                poster_.rewrite(posting.chord, posting.source, devices_);
-            } else {
-                for (const auto& stroke : posting.chord.strokes)
-                    poster_.repost(stroke.keycode, stroke.press, posting.source, true, devices_);
-            }
-        }
-    }
+    postLocked(std::move(postings), late, focusKept, keyboards);
     for (const auto& key : letGo)
         poster_.repost(key.keycode, false, key.source, true, devices_);
     ungrabServerLocked();
@@ -225,46 +234,6 @@ void X11InputStream::onHoldFenceLocked(std::uint32_t token)
     // the pump no more, which would take the processor from the server
     // while it delivers the rewrite.
     pump_->lingerFor(serverLinger);
-}
-
-// The keyboard a key came from saw it long ago (only the master waited for
-// the verdict): a key whose first stroke taken would find it already that
-// way is put back first, under our grab, or the server would drop that
-// stroke, and the rewrite's strokes of it with it. A key left down by the
-// strokes taken whose release went past our grab as it ended is let go of
-// after them (returned), never left down.
-std::vector<X11InputStream::TakenKey> X11InputStream::putBackLocked(const std::vector<TakenKey>& taken)
-{
-    std::vector<TakenKey> letGo;
-    std::vector<std::pair<xcb_input_device_id_t, std::vector<bool>>> states;
-    std::vector<std::pair<xcb_input_device_id_t, xcb_keycode_t>> seen;
-    for (const auto& key : taken) {
-        const std::pair first{key.source, key.keycode};
-        if (std::find(seen.begin(), seen.end(), first) != seen.end())
-            continue;
-        seen.push_back(first);
-        auto state = std::find_if(states.begin(), states.end(),
-                                  [&](const auto& entry) { return entry.first == key.source; });
-        if (state == states.end())
-            state = states.emplace(states.end(), key.source, X11InputDevices::keysDown(connection_->get(), key.source));
-        if (state->second[key.keycode] == key.press)
-            hold_->putBack.push_back({key.keycode, !key.press, key.source});
-        const auto last = std::find_if(taken.rbegin(), taken.rend(), [&](const TakenKey& other) {
-            return other.source == key.source && other.keycode == key.keycode;
-        });
-        // A decided press never goes out as it came.
-        const bool decided =
-            std::find(hold_->chordKeys.begin(), hold_->chordKeys.end(), key.keycode) != hold_->chordKeys.end();
-        if (last->press && !state->second[key.keycode] && !decided)
-            letGo.push_back(*last);
-    }
-    if (hold_->putBack.empty())
-        return letGo;
-    if (!hold_->grabbing)
-        grabMasterKeyboardLocked();
-    for (const auto& key : hold_->putBack)
-        poster_.repost(key.keycode, key.press, key.source, false, devices_);
-    return letGo;
 }
 
 void X11InputStream::onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source, xcb_timestamp_t time,

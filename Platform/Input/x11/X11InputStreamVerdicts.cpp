@@ -87,10 +87,16 @@ void X11InputStream::followStuckHoldLetGoLocked()
     holdMarked_ = false;
     holdGrabbedUntil_.reset();
     serverGrabbedUntil_.reset();
-    if (hold_) {
-        hold_->grabbing = false;
-        hold_->letGoSinceFence = true;
-    }
+    holdLetGoLocked();
+}
+
+void X11InputStream::holdLetGoLocked()
+{
+    if (!hold_)
+        return;
+    hold_->grabbing = false;
+    hold_->letGoSinceFence = true;
+    hold_->late = true;
 }
 
 void X11InputStream::allowLocked(std::uint8_t mode)
@@ -109,18 +115,18 @@ void X11InputStream::answer(const X11GrabTicket& ticket, const InputEvent* resul
         return;
     }
     std::erase_if(tickets_, [&](const std::shared_ptr<X11GrabTicket>& entry) { return entry.get() == &ticket; });
-    X11ChordStrokes chord;
+    Posting posting{{}, ticket.source, std::nullopt};
     if (result != nullptr) {
-        auto rewrite = rewriteLocked(ticket.keycode, ticket.event, *result);
+        auto rewrite = rewriteLocked(ticket.keycode, ticket.event, *result, ticket.source);
         if (!rewrite) {
             allowLocked(XCB_INPUT_EVENT_MODE_REPLAY_DEVICE);
             return;
         }
-        chord = std::move(*rewrite);
+        posting = std::move(*rewrite);
     } else if (keymap_->modifierRole(ticket.keycode) == X11ModifierRole::none) {
-        chord.strokes.push_back({ticket.keycode, false});
+        posting.chord.strokes.push_back({ticket.keycode, false});
     }
-    holdLocked(ticket.keycode, std::move(chord), ticket.source);
+    holdLocked(ticket.keycode, std::move(posting));
 }
 
 // The client never saw the taken press, and the keyboard has its key up
@@ -134,18 +140,19 @@ void X11InputStream::heldVerdictLocked(const X11GrabTicket& ticket, const InputE
         hold_->chordKeys.push_back(ticket.keycode);
         return;
     }
-    auto rewrite = rewriteLocked(ticket.keycode, ticket.event, *result);
+    auto rewrite = rewriteLocked(ticket.keycode, ticket.event, *result, ticket.source);
     if (!rewrite) {
-        hold_->postings.push_back({X11ChordStrokes{{{ticket.keycode, true}}, {}, {}}, ticket.source, false});
+        hold_->postings.push_back({X11ChordStrokes{{{ticket.keycode, true}}, {}, {}}, ticket.source, std::nullopt});
         return;
     }
-    rewrite->strokes.erase(rewrite->strokes.begin());
-    hold_->postings.push_back({std::move(*rewrite), ticket.source, true});
+    rewrite->chord.strokes.erase(rewrite->chord.strokes.begin());
+    hold_->postings.push_back(std::move(*rewrite));
     hold_->chordKeys.push_back(ticket.keycode);
 }
 
-std::optional<X11ChordStrokes> X11InputStream::rewriteLocked(xcb_keycode_t keycode, const InputEvent& original,
-                                                             const InputEvent& result) const
+std::optional<X11InputStream::Posting> X11InputStream::rewriteLocked(xcb_keycode_t keycode, const InputEvent& original,
+                                                                     const InputEvent& result,
+                                                                     xcb_input_device_id_t source) const
 {
     const auto virtualKey = keyWithoutFn(
         static_cast<std::uint16_t>(result.integerValueField(InputEventField::keyboardEventKeycode)), result.flags());
@@ -155,7 +162,8 @@ std::optional<X11ChordStrokes> X11InputStream::rewriteLocked(xcb_keycode_t keyco
     const auto target = rewritten ? keymap_->keycode(virtualKey) : std::nullopt;
     if (!target)
         return std::nullopt;
-    return rewriteStrokes(keycode, *target, result.flags(), keyboard_->heldModifiers(), *keymap_);
+    return Posting{rewriteStrokes(keycode, *target, result.flags(), keyboard_->heldModifiers(), *keymap_), source,
+                   X11KeyChord{*target, result.flags()}};
 }
 
 // The keys the server queued while the keyboard waited for the verdict
@@ -163,26 +171,30 @@ std::optional<X11ChordStrokes> X11InputStream::rewriteLocked(xcb_keycode_t keyco
 // key is up. An active grab of our own takes them as the keyboard thaws,
 // and whatever is typed until the fence is back; the rewrite goes out once
 // that grab ends, and what it took after it (onHoldFenceLocked).
-void X11InputStream::holdLocked(xcb_keycode_t chordKey, X11ChordStrokes chord, xcb_input_device_id_t source)
+void X11InputStream::holdLocked(xcb_keycode_t chordKey, Posting posting)
 {
     // The grabbed key goes up on the keyboard it came from while the
     // keyboard is still frozen, behind the keys typed meanwhile: its own
     // release later reaches no client, which never saw it go down, and the
     // rewrite's press of it is not dropped.
     grabServerLocked();
-    if (!chord.strokes.empty() && chord.strokes.front() == X11KeyStroke{chordKey, false}) {
-        poster_.rewrite(X11ChordStrokes{{chord.strokes.front()}, {}, {}}, source, devices_);
-        chord.strokes.erase(chord.strokes.begin());
+    auto& strokes = posting.chord.strokes;
+    if (!strokes.empty() && strokes.front() == X11KeyStroke{chordKey, false}) {
+        poster_.rewrite(X11ChordStrokes{{strokes.front()}, {}, {}}, posting.source, devices_);
+        strokes.erase(strokes.begin());
     }
     grabMasterKeyboardLocked();
     xcb_input_xi_allow_events(connection_->get(), XCB_CURRENT_TIME, devices_.masterKeyboard,
                               XCB_INPUT_EVENT_MODE_ASYNC_DEVICE, 0, 0);
     if (!hold_)
         hold_ = Hold{};
+    // Read only should the postings go out late: the reply waits meanwhile.
+    if (!hold_->focus)
+        hold_->focus = xcb_get_input_focus(connection_->get());
     hold_->grabbing = true;
     hold_->chordKeys.push_back(chordKey);
-    if (!chord.strokes.empty())
-        hold_->postings.push_back({std::move(chord), source, true});
+    if (!strokes.empty())
+        hold_->postings.push_back(std::move(posting));
     // Sent after any earlier let-go of the grab: whatever that grab took
     // comes before this fence.
     hold_->fence = ++holdFences_;
@@ -280,10 +292,7 @@ std::optional<X11InputStream::Clock::time_point> X11InputStream::onTimer()
         const bool holdLate = holdGrabbedUntil_ && *holdGrabbedUntil_ <= now;
         if (heldLate || holdLate) {
             heldDeadline_.reset();
-            if (hold_) {
-                hold_->grabbing = false;
-                hold_->letGoSinceFence = true;
-            }
+            holdLetGoLocked();
             ungrabMasterKeyboardLocked();
         }
         if (holdLate && !heldLate) {

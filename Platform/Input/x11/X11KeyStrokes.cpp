@@ -99,4 +99,10 @@ X11ChordStrokes rewriteStrokes(xcb_keycode_t grabbed, xcb_keycode_t key, std::ui
     return chordStrokes({{grabbed, false}}, {{key, true}, {key, false}}, flags, held, keymap);
 }
 
+X11ChordStrokes rewriteStrokes(const X11KeyChord& chord, const std::vector<X11HeldModifier>& held,
+                               const X11Keymap& keymap)
+{
+    return chordStrokes({}, {{chord.key, true}, {chord.key, false}}, chord.flags, held, keymap);
+}
+
 } // namespace platform

@@ -3,6 +3,7 @@
 
 #include "Platform/Input/x11/X11Keymap.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <vector>
 
@@ -24,6 +25,30 @@ struct X11HeldModifier {
     X11ModifierRole role = X11ModifierRole::none;
 
     bool operator==(const X11HeldModifier&) const = default;
+};
+
+// The modifier keys among the keys `down` (by keycode), Caps Lock left out.
+template <typename Keys>
+std::vector<X11HeldModifier> heldModifiers(const Keys& down, const X11Keymap& keymap)
+{
+    std::vector<X11HeldModifier> held;
+    for (std::size_t keycode = 0; keycode < down.size(); ++keycode) {
+        if (!down[keycode])
+            continue;
+        const auto role = keymap.modifierRole(static_cast<xcb_keycode_t>(keycode));
+        if (role != X11ModifierRole::none && role != X11ModifierRole::capsLock)
+            held.push_back(X11HeldModifier{static_cast<xcb_keycode_t>(keycode), role});
+    }
+    return held;
+}
+
+// A key as a rewrite gives it to the client: with exactly the Shift,
+// Control, Option and Command of `flags`.
+struct X11KeyChord {
+    xcb_keycode_t key = 0;
+    std::uint64_t flags = 0;
+
+    bool operator==(const X11KeyChord&) const = default;
 };
 
 // What to post so that a key press reaches the focused client as `key`
@@ -63,5 +88,10 @@ X11ChordStrokes keyUpStrokes(xcb_keycode_t key, std::uint64_t flags, const std::
 // drops the posted press of the same key), then the chord goes down and up.
 X11ChordStrokes rewriteStrokes(xcb_keycode_t grabbed, xcb_keycode_t key, std::uint64_t flags,
                                const std::vector<X11HeldModifier>& held, const X11Keymap& keymap);
+
+// The chord down and up, the grabbed key up already: a rewrite that goes out
+// long after it was decided, for the modifiers held by then.
+X11ChordStrokes rewriteStrokes(const X11KeyChord& chord, const std::vector<X11HeldModifier>& held,
+                               const X11Keymap& keymap);
 
 } // namespace platform

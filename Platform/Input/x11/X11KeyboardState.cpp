@@ -57,17 +57,6 @@ std::uint32_t X11KeyboardState::lockedModifiers() const
     return state_ != nullptr ? xkb_state_serialize_mods(state_, XKB_STATE_MODS_LOCKED) & 0xFF : 0;
 }
 
-std::vector<X11HeldModifier> X11KeyboardState::heldModifiers() const
-{
-    std::vector<X11HeldModifier> held;
-    for (std::size_t keycode = 0; keycode < down_.size(); ++keycode) {
-        if (!down_.test(keycode))
-            continue;
-        const auto role = keymap_->modifierRole(static_cast<xcb_keycode_t>(keycode));
-        if (role != X11ModifierRole::none && role != X11ModifierRole::capsLock)
-            held.push_back(X11HeldModifier{static_cast<xcb_keycode_t>(keycode), role});
-    }
-    return held;
-}
+std::vector<X11HeldModifier> X11KeyboardState::heldModifiers() const { return platform::heldModifiers(down_, *keymap_); }
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include "X11Session.h"
 
 #include "Platform/Desktop/sim/SimProcessTrust.h"
+#include "Platform/Foundation/Log/ScopedLogCapture.h"
 #include "Platform/Input/InputEventFlags.h"
 #include "Platform/Input/x11/X11InputSystem.h"
 #include "Platform/X11/X11Reply.h"
@@ -541,37 +542,160 @@ TEST_P(X11InputRewriteTest, KeysTypedWhileADroppedChordIsDecidedOrItsKeyIsDownRe
 
 // The thread that took the keyboard for a rewrite stands still, with the
 // stream's lock or without, until long after the watchdog let go of the
-// keyboard: once it is back the rewrite goes out all the same, whole, and
-// nothing stays down.
-TEST_P(X11InputRewriteTest, ARewriteWhoseHoldTheWatchdogLetGoOfGoesOutOnceTheThreadIsBack)
+// keyboard. Meanwhile the user lets go of none, some or all of the chord's
+// keys, whose releases reach the clients at once, and may go on to another
+// window.
+// Once the thread is back the rewrite goes out all the same, whole, into the
+// window it was typed in, and leaves every key as the user holds it then:
+// nothing stays down, and a key typed after carries no modifier. When that
+// window has lost the focus meanwhile, the rewrite goes nowhere and says so.
+struct LateRewrite {
+    const char* name;
+    // The chord's keys the user lets go of while the thread stands; the
+    // others once the rewrite is out.
+    std::vector<std::uint32_t> letGoWhileStanding;
+    bool focusMoves = false;
+};
+
+const LateRewrite lateRewrites[] = {
+    {"BothHeld", {}},
+    {"ControlHeld", {XKB_KEY_c}},
+    {"NoneHeld", {XKB_KEY_c, XKB_KEY_Control_L}},
+    {"BothHeldFocusMoved", {}, true},
+    {"NoneHeldFocusMoved", {XKB_KEY_c, XKB_KEY_Control_L}, true},
+};
+
+// Where the thread that took the keyboard stands (X11InputOptions::
+// HoldStall::until) until the test lets it go on: at the latest as the
+// test's turn ends, also after a check that failed.
+class Standing {
+public:
+    Standing() = default;
+    Standing(const Standing&) = delete;
+    Standing& operator=(const Standing&) = delete;
+    ~Standing() { end(); }
+
+    void stand()
+    {
+        std::unique_lock lock(mutex_);
+        changed_.wait_for(lock, X11Session::startLimit, [&] { return ended_; });
+    }
+    void end()
+    {
+        {
+            std::lock_guard lock(mutex_);
+            ended_ = true;
+        }
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool ended_ = false;
+};
+
+// Asks the window manager to give `window` the focus, as a pager does:
+// whether the server gives it the keyboard's focus then.
+bool focusOn(X11Session& session, xcb_window_t window, tervalin::testing::WaitSite site = {})
+{
+    X11Connection& connection = *session.connection();
+    xcb_client_message_event_t activation{};
+    activation.response_type = XCB_CLIENT_MESSAGE;
+    activation.format = 32;
+    activation.window = window;
+    activation.type = connection.atoms().get("_NET_ACTIVE_WINDOW");
+    activation.data.data32[0] = 2;
+    xcb_send_event(connection.get(), 0, connection.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                   reinterpret_cast<const char*>(&activation));
+    xcb_flush(connection.get());
+    return eventually([&] { return session.state().inputFocus() == window; }, X11Session::startLimit, site);
+}
+
+TEST_P(X11InputRewriteTest, ARewriteThatGoesOutLateLeavesTheKeysAsTheUserHoldsThemAndReachesNoOtherWindow)
 {
     using Mode = X11InputOptions::HoldStall::Mode;
     open();
-    tervalin::testing::HoldMarkWatch marks(session_->display());
-    for (const auto mode : {Mode::afterTheLock, Mode::holdingTheLock}) {
-        SCOPED_TRACE(mode == Mode::afterTheLock ? "after the lock" : "holding the lock");
-        // The thread stands twenty times the watchdog's limit.
-        X11InputSystem input(session_->display(), trust_, std::chrono::milliseconds(200),
-                             X11InputOptions{true, std::nullopt, {std::chrono::seconds(4), mode}});
-        auto tap = makeRewritingTap(input);
-        const auto before = static_cast<std::ptrdiff_t>(readKeyLog(log_).size());
-        const auto received = [&] {
-            const auto records = readKeyLog(log_);
-            return typed({records.begin() + before, records.end()});
-        };
-        auto& keyboard = session_->input();
-        keyboard.press(XKB_KEY_Control_L);
-        keyboard.press(XKB_KEY_c);
-        // Taken and let go of by the watchdog while the thread stands.
-        ASSERT_TRUE(eventually([&] { return marks.marked(); }));
-        ASSERT_TRUE(eventually([&] { return !marks.marked(); }));
-        const std::vector<std::tuple<bool, std::uint32_t, int>> rewrite{{true, XKB_KEY_c, super},
-                                                                        {false, XKB_KEY_c, super}};
-        ASSERT_TRUE(eventually([&] { return received().size() >= rewrite.size(); })) << describe(readKeyLog(log_));
-        keyboard.release(XKB_KEY_c);
-        keyboard.release(XKB_KEY_Control_L);
-        ASSERT_TRUE(eventually([&] { return keysLeftDown(readKeyLog(log_)).empty(); })) << describe(readKeyLog(log_));
-        EXPECT_EQ(received(), rewrite) << describe(readKeyLog(log_));
+    const auto otherLog = session_->directory() / "other.log";
+    session_->startKeyRecorder("Other", "Other", otherLog);
+    const auto recorder = session_->waitForClient("Recorder");
+    const auto other = session_->waitForClient("Other");
+    ASSERT_TRUE(recorder && other) << session_->logs();
+    const ScopedLogCapture logged(ScopedLogCapture::Stderr::passThrough);
+    const auto wentNowhere = [&] {
+        const auto lines = logged.messagesAt(LogLevel::notice);
+        return std::count_if(lines.begin(), lines.end(),
+                             [](const std::string& line) { return line.find("went nowhere") != std::string::npos; });
+    };
+    const auto received = [](const std::filesystem::path& log, std::size_t from) {
+        const auto records = readKeyLog(log);
+        return typed({records.begin() + static_cast<std::ptrdiff_t>(std::min(from, records.size())), records.end()});
+    };
+    const std::vector<std::tuple<bool, std::uint32_t, int>> rewrite{{true, XKB_KEY_c, super},
+                                                                    {false, XKB_KEY_c, super}};
+    const std::vector<std::tuple<bool, std::uint32_t, int>> typedAfter{{true, XKB_KEY_k, 0}, {false, XKB_KEY_k, 0}};
+    auto& keyboard = session_->input();
+    for (const auto& row : lateRewrites) {
+        for (const auto mode : {Mode::afterTheLock, Mode::holdingTheLock}) {
+            SCOPED_TRACE(row.name);
+            SCOPED_TRACE(mode == Mode::afterTheLock ? "after the lock" : "holding the lock");
+            ASSERT_TRUE(focusOn(*session_, *recorder)) << session_->logs();
+            tervalin::testing::HoldMarkWatch marks(session_->display());
+            Standing standing;
+            X11InputSystem input(session_->display(), trust_, std::chrono::milliseconds(200),
+                                 X11InputOptions{true, std::nullopt,
+                                                 {X11Session::startLimit, mode, [&standing] { standing.stand(); }}});
+            // Before the stream goes, which waits for the thread.
+            const struct EndOfStanding {
+                Standing& standing;
+                ~EndOfStanding() { standing.end(); }
+            } endOfStanding{standing};
+            auto tap = makeRewritingTap(input);
+            const auto before = readKeyLog(log_).size();
+            const auto otherBefore = readKeyLog(otherLog).size();
+            const auto nowhereBefore = wentNowhere();
+
+            keyboard.press(XKB_KEY_Control_L);
+            keyboard.press(XKB_KEY_c);
+            // Taken, and let go of by the watchdog while the thread stands.
+            ASSERT_TRUE(eventually([&] { return marks.lastStood().has_value(); }));
+            for (const auto key : row.letGoWhileStanding)
+                keyboard.release(key);
+            if (row.focusMoves)
+                ASSERT_TRUE(focusOn(*session_, *other)) << session_->logs();
+            keyboard.sync();
+            standing.end();
+            // The thread is back: the rewrite is out, wherever it went, or
+            // went nowhere.
+            ASSERT_TRUE(eventually([&] {
+                return received(log_, before).size() >= rewrite.size() ||
+                    received(otherLog, otherBefore).size() >= rewrite.size() || wentNowhere() > nowhereBefore;
+            })) << describe(readKeyLog(log_)) << describe(readKeyLog(otherLog));
+            for (const auto key : {XKB_KEY_c, XKB_KEY_Control_L}) {
+                if (std::find(row.letGoWhileStanding.begin(), row.letGoWhileStanding.end(), key) ==
+                    row.letGoWhileStanding.end())
+                    keyboard.release(key);
+            }
+            keyboard.tap(XKB_KEY_k);
+
+            auto expected = row.focusMoves ? typedAfter : rewrite;
+            if (!row.focusMoves)
+                expected.insert(expected.end(), typedAfter.begin(), typedAfter.end());
+            const auto& focused = row.focusMoves ? otherLog : log_;
+            const auto focusedBefore = row.focusMoves ? otherBefore : before;
+            ASSERT_TRUE(eventually([&] { return received(focused, focusedBefore).size() >= expected.size(); }))
+                << describe(readKeyLog(focused));
+            EXPECT_EQ(received(focused, focusedBefore), expected) << describe(readKeyLog(focused));
+            EXPECT_TRUE(received(row.focusMoves ? log_ : otherLog, row.focusMoves ? before : otherBefore).empty())
+                << describe(readKeyLog(log_)) << describe(readKeyLog(otherLog));
+            EXPECT_EQ(wentNowhere() - nowhereBefore, row.focusMoves ? 1 : 0);
+            // The window that lost the focus may believe a key the user held
+            // then down still, as it does for any key.
+            const auto records = readKeyLog(focused);
+            EXPECT_TRUE(keysLeftDown({records.begin() + static_cast<std::ptrdiff_t>(focusedBefore), records.end()}).empty())
+                << describe(records);
+        }
     }
 }
 
