@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "DisplayWithoutExtension.h"
 #include "KeyLog.h"
 #include "WindowManagerTurn.h"
 #include "X11Session.h"
@@ -16,6 +17,8 @@
 #include <optional>
 #include <string>
 
+#include <xcb/xinput.h>
+#include <xcb/xtest.h>
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 namespace tervalin::testing {
@@ -247,6 +250,43 @@ TEST_F(X11SessionTest, AnEndedServersDisplayNumberStaysTakenUntilTheSessionGoes)
     // The lowest free number is the next server's: never this one.
     X11Session next(bare);
     EXPECT_NE(next.display(), session.display());
+}
+
+// The clients of a display without an extension are told the server lacks
+// that one alone, each on a connection of its own, also when they ask again
+// after a request longer than the core protocol allows; the rest reaches the
+// session's server, and its answers come back.
+TEST_F(X11SessionTest, ADisplayWithoutAnExtensionHidesThatOneAndPassesTheRestOn)
+{
+    X11SessionOptions options;
+    options.windowManager = false;
+    X11Session session(options);
+    DisplayWithoutExtension bare(session.display(), "XInputExtension");
+    for (int client = 0; client < 2; ++client) {
+        const auto connection = platform::X11Connection::open(bare.display());
+        xcb_connection_t* c = connection->get();
+        ASSERT_EQ(xcb_connection_has_error(c), 0);
+        EXPECT_EQ(xcb_get_extension_data(c, &xcb_input_id)->present, 0) << "client " << client;
+        EXPECT_NE(xcb_get_extension_data(c, &xcb_test_id)->present, 0) << "client " << client;
+
+        const xcb_window_t window = xcb_generate_id(c);
+        xcb_create_window(c, XCB_COPY_FROM_PARENT, window, connection->root(), 0, 0, 10, 10, 0,
+                          XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+        const std::string title(300'000, 't');
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8,
+                            static_cast<std::uint32_t>(title.size()), title.data());
+        const auto read = platform::x11Reply(xcb_get_property_reply(
+            c, xcb_get_property(c, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 0, 0), nullptr));
+        ASSERT_TRUE(read) << "client " << client;
+        EXPECT_EQ(read->bytes_after, title.size()) << "client " << client;
+        EXPECT_EQ(session.state().title(window), title) << "the session's server has the window";
+        const std::string name = "XInputExtension";
+        const auto again = platform::x11Reply(xcb_query_extension_reply(
+            c, xcb_query_extension(c, static_cast<std::uint16_t>(name.size()), name.data()), nullptr));
+        ASSERT_TRUE(again) << "client " << client;
+        EXPECT_EQ(again->present, 0) << "asked again, client " << client;
+        EXPECT_EQ(bare.refusals(), 2 * (client + 1));
+    }
 }
 
 } // namespace
