@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "DisplayWithoutExtension.h"
 #include "SnipClientSession.h"
 #include "X11Session.h"
 
@@ -9,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <sstream>
 
 namespace tervalin::testing {
@@ -29,6 +31,36 @@ protected:
         options.height = 900;
         session_.emplace(options);
         snip_.emplace(*session_);
+    }
+
+    ~SnipEndToEndTest() override
+    {
+        if (holder_ != nullptr)
+            xcb_disconnect(holder_);
+    }
+
+    // Another client takes the pointer, as a press held on its window does,
+    // until letGoOfThePointer().
+    void holdThePointer()
+    {
+        holder_ = xcb_connect(session_->display().c_str(), nullptr);
+        ASSERT_EQ(xcb_connection_has_error(holder_), 0);
+        const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(holder_)).data->root;
+        auto* held = xcb_grab_pointer_reply(holder_,
+                                            xcb_grab_pointer(holder_, 0, root, XCB_EVENT_MASK_NO_EVENT,
+                                                             XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                                                             XCB_NONE, XCB_CURRENT_TIME),
+                                            nullptr);
+        ASSERT_TRUE(held != nullptr && held->status == XCB_GRAB_STATUS_SUCCESS);
+        std::free(held);
+    }
+
+    void letGoOfThePointer()
+    {
+        xcb_ungrab_pointer(holder_, XCB_CURRENT_TIME);
+        xcb_flush(holder_);
+        xcb_disconnect(holder_);
+        holder_ = nullptr;
     }
 
     void startSolidClient()
@@ -88,10 +120,13 @@ protected:
         session_->input().sync();
     }
 
+    // The overlay gone, and the keyboard and the pointer free for another
+    // client to take.
     void expectReleased(const std::string& way)
     {
-        EXPECT_TRUE(eventually([&] { return !snip_->overlayShown() && !snip_->keyboardGrabbed(); }))
-            << way << " left the overlay or its grab behind\n"
+        EXPECT_TRUE(eventually([&] {
+            return !snip_->overlayShown() && !snip_->keyboardGrabbed() && !session_->state().pointerIsGrabbed();
+        })) << way << " left the overlay or one of its grabs behind\n"
             << session_->logs();
     }
 
@@ -185,6 +220,8 @@ protected:
     std::optional<X11Session> session_;
     SessionProcess* xterm_ = nullptr;
     std::optional<SnipClientSession> snip_;
+    // The other client's connection while it holds the pointer.
+    xcb_connection_t* holder_ = nullptr;
 };
 
 TEST_F(SnipEndToEndTest, ADraggedRegionIsTheClientsPixelsCopiedAsPngAndSaved)
@@ -278,15 +315,7 @@ TEST_F(SnipEndToEndTest, EveryWayOutGivesTheKeyboardBack)
 TEST_F(SnipEndToEndTest, AnOverlayThatCannotTakeThePointerEndsTheCaptureAndTakesItOnceItIsFree)
 {
     startSnipClient({});
-    xcb_connection_t* other = xcb_connect(session_->display().c_str(), nullptr);
-    ASSERT_EQ(xcb_connection_has_error(other), 0);
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(other)).data->root;
-    auto* held = xcb_grab_pointer_reply(other,
-                                        xcb_grab_pointer(other, 0, root, XCB_EVENT_MASK_NO_EVENT, XCB_GRAB_MODE_ASYNC,
-                                                         XCB_GRAB_MODE_ASYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME),
-                                        nullptr);
-    ASSERT_TRUE(held != nullptr && held->status == XCB_GRAB_STATUS_SUCCESS);
-    std::free(held);
+    ASSERT_NO_FATAL_FAILURE(holdThePointer());
 
     snip_->send("region");
     EXPECT_TRUE(eventually([&] { return !snip_->lines("sound failure").empty(); }))
@@ -297,11 +326,10 @@ TEST_F(SnipEndToEndTest, AnOverlayThatCannotTakeThePointerEndsTheCaptureAndTakes
     EXPECT_TRUE(eventually(
         [&] { return snip_->log().find("could not take the keyboard and the pointer") != std::string::npos; }))
         << snip_->log();
+    // Let go of first: a capture that ended leaves the pointer free too.
+    letGoOfThePointer();
     expectReleased("A capture without the pointer");
 
-    xcb_ungrab_pointer(other, XCB_CURRENT_TIME);
-    xcb_flush(other);
-    xcb_disconnect(other);
     capture("region");
     session_->input().tap(XKB_KEY_Escape);
     expectReleased("Escape while selecting");
@@ -518,6 +546,50 @@ TEST_F(SnipEndToEndTest, AWindowClosedBetweenTheHoverAndTheClickGivesNoImage)
     EXPECT_TRUE(snip_->lines("remembered ").empty()) << "nothing presented";
     EXPECT_TRUE(snip_->lines("bar ").empty());
 }
+
+// How the toolkit of the overlay comes to grab the core pointer rather than
+// through XInput 2.
+struct CorePointerCase {
+    std::string name;
+    // Switched off for the toolkit alone.
+    std::map<std::string, std::string> environment;
+    // The client sees a server without the extension.
+    bool serverWithoutXInput = false;
+
+    friend void PrintTo(const CorePointerCase& c, std::ostream* out) { *out << c.name; }
+};
+
+class SnipCorePointerEndToEndTest : public SnipEndToEndTest, public ::testing::WithParamInterface<CorePointerCase> {};
+
+// The overlay is steered with the pointer, and lets it go, also when the
+// toolkit takes the core pointer, whose grab cannot take the place of an
+// XInput one; on a server without XInput the overlay asks for nothing of it.
+TEST_P(SnipCorePointerEndToEndTest, ADraggedRegionIsCapturedAndThePointerLetGo)
+{
+    std::optional<DisplayWithoutExtension> bare;
+    auto environment = GetParam().environment;
+    if (GetParam().serverWithoutXInput) {
+        bare.emplace(session_->display(), "XInputExtension");
+        environment["DISPLAY"] = bare->display();
+    }
+    ASSERT_TRUE(snip_->start({}, environment)) << session_->logs();
+    if (bare)
+        EXPECT_GT(bare->refusals(), 0) << "the client never asked for XInput";
+
+    ASSERT_NO_FATAL_FAILURE(capture("region"));
+    drag(450, 350, 650, 470);
+    ASSERT_TRUE(eventually([&] { return !snip_->lines("remembered ").empty() || !snip_->lines("sound failure").empty(); }))
+        << session_->logs();
+    ASSERT_EQ(snip_->lines("remembered "), std::vector<std::string>{"200 120"}) << "the drag did not reach the overlay";
+    EXPECT_EQ(snip_->lines("sound failure").size(), 0u) << session_->logs();
+    click(snip_->button("Cancel", 1));
+    expectReleased("Cancel");
+}
+
+INSTANTIATE_TEST_SUITE_P(Toolkits, SnipCorePointerEndToEndTest,
+                         ::testing::Values(CorePointerCase{"XInput2SwitchedOffForTheToolkit", {{"QT_XCB_NO_XI2", "1"}}},
+                                           CorePointerCase{"ServerWithoutXInput", {}, true}),
+                         [](const auto& info) { return info.param.name; });
 
 } // namespace
 } // namespace tervalin::testing
