@@ -198,7 +198,8 @@ public:
             window->setKeyboardGrabEnabled(false);
             window->setMouseGrabEnabled(false);
         }
-        grabbed_ = false;
+        pointerHeld_ = false;
+        keyboardHeld_ = false;
     }
 
     SnipOverlays::Callbacks& callbacks() { return callbacks_; }
@@ -224,18 +225,22 @@ private:
             }
             patience_.start();
         }
-        const bool keyboard = window && window->setKeyboardGrabEnabled(true);
-        const bool pointer = keyboard && platform::takePointer(*window);
-        if (keyboard && pointer) {
-            grabbed_ = true;
-            return;
+        // The pointer first, and what was taken kept from one try to the
+        // next: each taking and letting go of the keyboard sends the program
+        // with the focus a focus-out and a focus-in, many a second while
+        // another client holds the pointer, whereas a refused pointer grab
+        // tells nobody anything.
+        if (window) {
+            pointerHeld_ = pointerHeld_ || platform::takePointer(*window);
+            keyboardHeld_ = keyboardHeld_ || (pointerHeld_ && window->setKeyboardGrabEnabled(true));
         }
-        if (window)
-            window->setKeyboardGrabEnabled(false);
+        if (pointerHeld_ && keyboardHeld_)
+            return;
         if (++attempts_ < grabLeastAttempts || patience_.elapsed() < grabPatienceMs) {
             grabRetry_.start();
             return;
         }
+        releaseGrabs();
         if (callbacks_.grabRefused)
             std::exchange(callbacks_.grabRefused, {})();
     }
@@ -247,7 +252,8 @@ private:
     QElapsedTimer mapWait_;
     QElapsedTimer patience_;
     int attempts_ = 0;
-    bool grabbed_ = false;
+    bool pointerHeld_ = false;
+    bool keyboardHeld_ = false;
 };
 
 // Whether an overlay's window stays made, hidden, for the next showing.

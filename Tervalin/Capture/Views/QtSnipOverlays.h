@@ -14,10 +14,11 @@ class WindowPickerView;
 
 // Capture overlays as Qt windows: frameless, outside the window manager's
 // care, above everything on their screen, with the crosshair cursor. Once
-// mapped each takes the keyboard and the pointer (retrying for a moment,
-// since a grab on a window not yet viewable is refused) so that Escape and
-// the drag reach it while nothing else is activated; destroying the
-// overlay lets both go and unmaps the window, which also ends any grab.
+// mapped each takes the pointer and then the keyboard (retrying for a
+// moment, since a grab on a window not yet viewable is refused, and keeping
+// what it has) so that Escape and the drag reach it while nothing else is
+// activated; destroying the overlay lets both go and unmaps the window,
+// which also ends any grab.
 class QtSnipOverlays final : public SnipOverlays, public LiveRegionOverlays {
 public:
     QtSnipOverlays();

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DisplayWithoutExtension.h"
+#include "KeyLog.h"
 #include "SnipClientSession.h"
 #include "X11Session.h"
 
@@ -333,6 +334,50 @@ TEST_F(SnipEndToEndTest, AnOverlayThatCannotTakeThePointerEndsTheCaptureAndTakes
     capture("region");
     session_->input().tap(XKB_KEY_Escape);
     expectReleased("Escape while selecting");
+}
+
+// While another program holds the pointer the overlay tries again and
+// again: the program with the focus hears nothing of it (a keyboard taken
+// and let go of at each try would send it a focus-out and a focus-in each
+// time).
+TEST_F(SnipEndToEndTest, AnOverlayWaitingForThePointerLeavesTheFocusedProgramAlone)
+{
+    const auto keys = session_->directory() / "recorder-keys.log";
+    session_->startKeyRecorder("Recorder", "Recorder", keys);
+    ASSERT_TRUE(session_->waitForActiveClass("Recorder")) << session_->logs();
+    startSnipClient({});
+    // What the recorder logged before a key it got has all been logged.
+    const auto typedAndHeard = [&](std::size_t presses) {
+        session_->input().tap(XKB_KEY_a);
+        EXPECT_TRUE(eventually([&] {
+            const auto records = readKeyLog(keys);
+            return std::count_if(records.begin(), records.end(), [](const KeyRecord& r) { return r.press; })
+                   == static_cast<std::ptrdiff_t>(presses);
+        })) << "the recorder did not get key " << presses << "\n"
+            << session_->logs();
+    };
+    const auto focusChanges = [&] {
+        std::map<std::string, int> counted;
+        std::istringstream text(X11Session::readText(keys));
+        for (std::string line; std::getline(text, line);)
+            if (line == "focus-in" || line == "focus-out")
+                ++counted[line];
+        return counted;
+    };
+    typedAndHeard(1);
+    auto before = focusChanges();
+    ASSERT_NO_FATAL_FAILURE(holdThePointer());
+
+    snip_->send("region");
+    ASSERT_TRUE(eventually([&] { return !snip_->lines("sound failure").empty(); }))
+        << "the capture went on without the pointer\n"
+        << session_->logs();
+    letGoOfThePointer();
+    expectReleased("A capture without the pointer");
+    typedAndHeard(2);
+    auto after = focusChanges();
+    EXPECT_LE(after["focus-out"] - before["focus-out"], 1) << X11Session::readText(keys);
+    EXPECT_LE(after["focus-in"] - before["focus-in"], 1) << X11Session::readText(keys);
 }
 
 TEST_F(SnipEndToEndTest, ThePointerFullScreenAndTheLastRegion)
