@@ -12,6 +12,7 @@
 
 #include <exception>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <tuple>
 #include <utility>
@@ -44,6 +45,18 @@ const std::array<std::string_view, 6> VantrelApp::launchStepNames{
     "the main menu", "the tray item", "the tray clock", "the screenshot item", "the shell", "the settings window",
 };
 
+const std::array<std::pair<std::string_view, void (VantrelApp::*)()>, 9> VantrelApp::shellParts{{
+    {"the move of the desktop's own values", &VantrelApp::moveOriginals},
+    {"the dock switch", &VantrelApp::makeDockSwitch},
+    {"the taskbar strip", &VantrelApp::startTaskbarStrip},
+    {"the window manager's keys", &VantrelApp::makeWindowManagerKeys},
+    {"the tray popover's closing", &VantrelApp::closeTrayPopoverWhenAsked},
+    {"the clipboard history's settings", &VantrelApp::mirrorClipboardHistory},
+    {"the desktop icons", &VantrelApp::setUpDesktopIcons},
+    {"the updater", &VantrelApp::startUpdater},
+    {"the upgrade watch", &VantrelApp::watchForUpgrades},
+}};
+
 template <std::size_t step>
 void VantrelApp::queueLaunchStep()
 {
@@ -75,20 +88,7 @@ void VantrelApp::runNextLaunchStep()
     const std::size_t index = launchStepsRun_++;
     // What a step throws would otherwise end it in the main queue's log,
     // and the steps after it, which only it queues, would never run.
-    std::optional<std::string> failure;
-    try {
-        (this->*launchSteps.at(index))();
-    } catch (const std::exception& error) {
-        failure = error.what();
-    } catch (...) {
-        failure = "an unknown failure";
-    }
-    if (failure) {
-        const std::string made(launchStepNames.at(index));
-        vantrel::core::VantrelLogger::app().error("Tervalin's start could not make " + made + ": " + *failure
-                                                  + "; the start goes on");
-        launchFailures_.push_back(made + " (" + *failure + ")");
-    }
+    makeAlone(launchStepNames.at(index), launchSteps.at(index));
     if (!didCompleteLaunch())
         return;
     if (s_.startHalt != nullptr)
@@ -99,6 +99,24 @@ void VantrelApp::runNextLaunchStep()
             if (!launchHalted())
                 launched();
         }));
+}
+
+void VantrelApp::makeAlone(std::string_view what, void (VantrelApp::*make)())
+{
+    std::optional<std::string> failure;
+    try {
+        (this->*make)();
+    } catch (const std::exception& error) {
+        failure = error.what();
+    } catch (...) {
+        failure = "an unknown failure";
+    }
+    if (!failure)
+        return;
+    const std::string made(what);
+    vantrel::core::VantrelLogger::app().error("Tervalin's start could not make " + made + ": " + *failure
+                                              + "; the start goes on");
+    launchFailures_.push_back(made + " (" + *failure + ")");
 }
 
 void VantrelApp::reportLaunchFailures()
@@ -140,46 +158,67 @@ void VantrelApp::installScreenshotItem() { statusItems_->installScreenshotStatus
 
 void VantrelApp::startShell()
 {
-    VantrelSettingsModel& model = s_.runtime().model();
-    moveDesktopOriginals(s_.defaults, s_.desktopOriginals);
+    // Each part alone, as the steps: a part after one that failed may be
+    // the one that gives back what an earlier run set aside.
+    for (const auto& [what, make] : shellParts)
+        makeAlone(what, make);
+}
+
+void VantrelApp::moveOriginals() { moveDesktopOriginals(s_.defaults, s_.desktopOriginals); }
+
+void VantrelApp::makeDockSwitch()
+{
     // The switch the taskbar strip uses to hide the dock; making it gives
     // the dock back to the user when an earlier run ended with it hidden.
     dock_ = std::make_unique<DockAutohideController>(
         s_.systemSettings, s_.desktopOriginals, s_.scheduler,
         lifetime_.guard([this](std::string text) { s_.runtime().model().lastError.set(std::move(text)); }));
-    if (s_.makeTaskbarStrip) {
-        taskbarStrip_ = s_.makeTaskbarStrip(model, *dock_);
-        taskbarStrip_->start();
-    }
+}
 
+void VantrelApp::startTaskbarStrip()
+{
+    if (!s_.makeTaskbarStrip)
+        return;
+    if (!dock_)
+        throw std::runtime_error("there is no dock switch for it to drive");
+    taskbarStrip_ = s_.makeTaskbarStrip(s_.runtime().model(), *dock_);
+    taskbarStrip_->start();
+}
+
+void VantrelApp::makeWindowManagerKeys()
+{
     // The window manager's shortcuts of the chords the switcher and the snap
     // keys take; making the switch gives back what an earlier run set aside.
-    if (s_.windowManagerKeys != nullptr) {
-        windowManagerKeys_ = std::make_unique<WindowManagerKeysController>(
-            *s_.windowManagerKeys, s_.desktopOriginals, s_.scheduler,
-            lifetime_.guard([this](std::string text) { s_.runtime().model().lastError.set(std::move(text)); }));
-        windowManagerKeyObservers_ = followOwnedChords(model, *windowManagerKeys_);
-    }
+    if (s_.windowManagerKeys == nullptr)
+        return;
+    windowManagerKeys_ = std::make_unique<WindowManagerKeysController>(
+        *s_.windowManagerKeys, s_.desktopOriginals, s_.scheduler,
+        lifetime_.guard([this](std::string text) { s_.runtime().model().lastError.set(std::move(text)); }));
+    windowManagerKeyObservers_ = followOwnedChords(s_.runtime().model(), *windowManagerKeys_);
+}
 
-    pauseStateObserver_ = model.runtimePaused.subscribe([this](bool paused) {
+void VantrelApp::closeTrayPopoverWhenAsked()
+{
+    pauseStateObserver_ = s_.runtime().model().runtimePaused.subscribe([this](bool paused) {
         if (paused)
             s_.scheduler.mainQueue()->async(lifetime_.guard([this] { statusItems_->closeTrayPopover(); }));
     });
-
-    // The configuration's copy of the clipboard history's switch and
-    // shortcut matches the history's own from launch on.
-    model.mirrorClipboardHistorySettings();
-
-    desktopIcons_->setUp();
-
     taskbarBlankClickObserver_ =
         s_.notificationCenter.addObserver(std::string(taskbarBlankClickedNotification), [this] {
             s_.scheduler.mainQueue()->async(lifetime_.guard([this] { statusItems_->closeTrayPopover(); }));
         });
-
-    updates_ = std::make_unique<UpdateController>(s_.updater, s_.runtime());
-    watchForUpgrades();
 }
+
+void VantrelApp::mirrorClipboardHistory()
+{
+    // The configuration's copy of the clipboard history's switch and
+    // shortcut matches the history's own from launch on.
+    s_.runtime().model().mirrorClipboardHistorySettings();
+}
+
+void VantrelApp::setUpDesktopIcons() { desktopIcons_->setUp(); }
+
+void VantrelApp::startUpdater() { updates_ = std::make_unique<UpdateController>(s_.updater, s_.runtime()); }
 
 void VantrelApp::watchForUpgrades()
 {

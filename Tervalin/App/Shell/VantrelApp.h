@@ -33,6 +33,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace tervalin::app {
@@ -49,7 +50,9 @@ class VantrelSettingsModel;
 // settings window (a window made costs the thread most) come in a step of
 // their own. A step that fails leaves its part out and the others still
 // run: the failure is logged and, once the steps have run, left in the
-// model's error text, and the runtime starts all the same.
+// model's error text, and the runtime starts all the same. The shell's step
+// makes several parts that do not need one another, and each of those fails
+// alone in the same way.
 class VantrelApp {
 public:
     struct Services {
@@ -153,12 +156,23 @@ private:
     void installTrayClock();
     void installScreenshotItem();
     void startShell();
+    // The shell's parts, in their order.
+    void moveOriginals();
+    void makeDockSwitch();
+    void startTaskbarStrip();
+    void makeWindowManagerKeys();
+    void closeTrayPopoverWhenAsked();
+    void mirrorClipboardHistory();
+    void setUpDesktopIcons();
+    void startUpdater();
     // The settings window (behind the tray's popover when a click during the
     // launch opened it), or in the background only the runtime's start.
     void presentAtLaunch();
     static const std::array<void (VantrelApp::*)(), 6> launchSteps;
     // What each step makes, as the log names it.
     static const std::array<std::string_view, 6> launchStepNames;
+    // The shell's parts, each with what it makes as the log names it.
+    static const std::array<std::pair<std::string_view, void (VantrelApp::*)()>, 9> shellParts;
     // Runs the step at `step` unless it ran already, then queues the next
     // one: a step of its own type for each, so that the main thread's watch
     // names the step that holds it.
@@ -166,6 +180,9 @@ private:
     void queueLaunchStep();
     // Runs the next step; the last one queues `launched_`.
     void runNextLaunchStep();
+    // Runs `make`; should it throw, the failure is logged and kept for the
+    // report, and the start goes on without what `what` names.
+    void makeAlone(std::string_view what, void (VantrelApp::*make)());
     bool launchHalted() const { return s_.startHalt != nullptr && s_.startHalt->isHalted(); }
     // After the last step: what failed, where the user reads it, and the
     // runtime's start that a failed last step may not have arranged.
@@ -180,7 +197,8 @@ private:
     Services s_;
     std::size_t launchStepsRun_ = 0;
     std::function<void()> launched_;
-    // "<what the step makes> (<why it failed>)", for each step that failed.
+    // "<what the step or part makes> (<why it failed>)", for each one that
+    // failed.
     std::vector<std::string> launchFailures_;
     std::unique_ptr<StatusItemsController> statusItems_;
     std::unique_ptr<DesktopIconsController> desktopIcons_;

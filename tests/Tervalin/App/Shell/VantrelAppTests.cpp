@@ -5,6 +5,8 @@
 #include "Tervalin/App/Shell/ShellTexts.h"
 
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
+#include "Platform/Input/InputEventFlags.h"
+#include "VantrelCore/Input/WindowManagerChords.h"
 
 #include <gtest/gtest.h>
 
@@ -29,6 +31,17 @@ public:
 
 private:
     std::vector<std::string>& log_;
+};
+
+// A strip made that throws `why` as it starts.
+class UnstartableStrip final : public TaskbarStripHost {
+public:
+    explicit UnstartableStrip(std::string why) : why_(std::move(why)) {}
+    void start() override { throw std::runtime_error(why_); }
+    void stop() override {}
+
+private:
+    std::string why_;
 };
 
 class VantrelAppTest : public ::testing::Test {
@@ -139,7 +152,7 @@ TEST(VantrelAppLaunchFailure, AFailedStepLeavesItsPartOutAndTheRestOfTheStartRun
         int windowsShown;
     };
     for (const Row& row : {Row{"the tray clock", "the configuration is not there yet", 2, 1},
-                           Row{"the shell", "no taskbar strip", 3, 1},
+                           Row{"the taskbar strip", "no taskbar strip", 3, 1},
                            Row{"the settings window", "no window can be made", 3, 0}}) {
         SCOPED_TRACE(row.step);
         ShellWorld shellWorld;
@@ -158,7 +171,7 @@ TEST(VantrelAppLaunchFailure, AFailedStepLeavesItsPartOutAndTheRestOfTheStartRun
         std::vector<std::string> strip;
         services.makeTaskbarStrip = [&](VantrelSettingsModel&, DockAutohideController&)
             -> std::unique_ptr<TaskbarStripHost> {
-            if (step == "the shell")
+            if (step == "the taskbar strip")
                 throw std::runtime_error(row.why);
             return std::make_unique<RecordingStrip>(strip);
         };
@@ -182,6 +195,71 @@ TEST(VantrelAppLaunchFailure, AFailedStepLeavesItsPartOutAndTheRestOfTheStartRun
                   "Part of Tervalin did not start: " + step + " (" + row.why + ").");
         shellWorld.app.scheduler.advance(seconds(1.01));
         EXPECT_TRUE(shellWorld.runtime->didStart());
+    }
+}
+
+// The shell's parts do not need one another: one that fails leaves the
+// others to run, and is told as a failed step is. Among the parts after the
+// strip, the window manager's keys, whose making gives back what a run that
+// crashed left set aside.
+TEST(VantrelAppLaunchFailure, APartOfTheShellThatFailsLeavesThePartsAfterItToRun)
+{
+    const std::string altTab = platform::SimWindowManagerKeys::chord(48, platform::InputEventFlags::alternate);
+    const vantrel::core::VantrelConfig windowsMode = vantrel::core::VantrelConfig::recommendedWindowsMode();
+    enum class Failure { making, starting };
+    for (const Failure failure : {Failure::making, Failure::starting}) {
+        const std::string why = failure == Failure::making ? "no taskbar strip" : "the strip does not start";
+        SCOPED_TRACE(why);
+        ShellWorld shellWorld;
+        platform::SimWindowManagerKeys& keys = shellWorld.windowManagerKeys;
+        keys.addSetting("switch-applications", altTab);
+        {
+            WindowManagerKeysController crashed(keys, *shellWorld.app.defaults, shellWorld.app.scheduler);
+            crashed.setOwnedChords(vantrel::core::windowManagerChords(
+                vantrel::core::EffectiveConfig::fromConfig(windowsMode, false, std::nullopt)));
+            shellWorld.app.scheduler.runUntilIdle();
+        }
+        ASSERT_EQ(keys.storedValue("switch-applications"), "") << "set aside by the run that crashed";
+        vantrel::core::VantrelConfig config = windowsMode;
+        config.clipboard.enabled = true;
+        shellWorld.writeConfig(config);
+        shellWorld.app.defaults->set(std::string(clipboardHistoryEnabledKey), false);
+        shellWorld.app.defaults->set(std::string(DesktopIconsController::enabledKey), true);
+        shellWorld.app.agents.startBoth();
+
+        VantrelApp::Services services = shellWorld.services();
+        services.makeTaskbarStrip = [&](VantrelSettingsModel&, DockAutohideController&)
+            -> std::unique_ptr<TaskbarStripHost> {
+            if (failure == Failure::making)
+                throw std::runtime_error(why);
+            return std::make_unique<UnstartableStrip>(why);
+        };
+        shellWorld.shell = std::make_unique<VantrelApp>(std::move(services));
+        platform::ScopedLogCapture logs;
+        shellWorld.shell->scheduleLaunch();
+        shellWorld.app.scheduler.runUntilIdle();
+
+        ASSERT_TRUE(shellWorld.shell->didCompleteLaunch());
+        EXPECT_EQ(logs.messagesAt(platform::LogLevel::error),
+                  std::vector<std::string>{"Tervalin's start could not make the taskbar strip: " + why
+                                           + "; the start goes on"});
+        ASSERT_NE(shellWorld.runtime, nullptr);
+        EXPECT_EQ(shellWorld.runtime->model().lastError.get(),
+                  "Part of Tervalin did not start: the taskbar strip (" + why + ").");
+        EXPECT_EQ(keys.storedValue("switch-applications"), std::nullopt) << "given back";
+        EXPECT_FALSE(shellWorld.runtime->model().config.get().clipboard.enabled) << "the history's switch copied";
+        EXPECT_TRUE(shellWorld.togglePanel.shown) << "the desktop icons' switch";
+        EXPECT_TRUE(shellWorld.updater.isStarted());
+        shellWorld.item(0).click();
+        ASSERT_TRUE(shellWorld.popover.shown);
+        shellWorld.app.center.post(taskbarBlankClickedNotification);
+        shellWorld.app.scheduler.runUntilIdle();
+        EXPECT_FALSE(shellWorld.popover.shown) << "a blank click on the taskbar closes the popover";
+
+        // Once the agents answer, Windows mode takes the chord again.
+        shellWorld.app.scheduler.advance(seconds(1.01));
+        EXPECT_TRUE(shellWorld.runtime->didStart());
+        EXPECT_EQ(keys.storedValue("switch-applications"), "") << "the owned chords are followed";
     }
 }
 
