@@ -4,7 +4,6 @@
 #include "VantrelCore/Runtime/VantrelLogger.h"
 #include "VantrelCore/Store/FileConfigStore.h"
 
-
 namespace tervalin::app {
 
 VantrelRuntime::VantrelRuntime(AppBackends backends, Shell shell, FeatureHooks hooks)
@@ -52,7 +51,7 @@ void VantrelRuntime::start()
     if (shell_.coordinator)
         shell_.coordinator->installObservers(*model_);
     mainQueue_->asyncAfter(prewarmDelay, lifetime_.guard([this] {
-        if (!shell_.coordinator)
+        if (!shell_.coordinator || halted())
             return;
         const auto& config = model_->config.get();
         if (config.onboarding.completed || config.windowsMode)
@@ -65,7 +64,11 @@ void VantrelRuntime::scheduleStart()
     if (didStart_ || didScheduleStart_)
         return;
     didScheduleStart_ = true;
-    mainQueue_->asyncAfter(startDelay, lifetime_.guard([this] { start(); }));
+    // A logout during the start must not start the agents on its way out.
+    mainQueue_->asyncAfter(startDelay, lifetime_.guard([this] {
+        if (!halted())
+            start();
+    }));
 }
 
 void VantrelRuntime::setDockWindow(std::string_view token, bool visible)

@@ -5,6 +5,7 @@
 #include "Tervalin/App/AppBackends.h"
 #include "Tervalin/App/RuntimeShell.h"
 #include "Tervalin/App/SettingsSection.h"
+#include "Tervalin/App/StartHalt.h"
 #include "Tervalin/App/VantrelSettingsModel.h"
 
 #include <functional>
@@ -32,6 +33,10 @@ public:
         ApplicationPresence& presence;
         SettingsWindowHost& settingsWindow;
         RuntimeCoordinator* coordinator = nullptr;
+        // Halted once quitting has begun or the display is gone: what the
+        // runtime put off for later (its start, the launcher's prewarming)
+        // does not run any more. None: it always runs.
+        const StartHalt* startHalt = nullptr;
     };
 
     // Creates the configuration store at backends.configURL and the model.
@@ -57,7 +62,8 @@ public:
     void showSettingsWithoutFocus();
     // Starts the model and the coordinator; later calls do nothing.
     void start();
-    // Asks for start() 1.0 s from now unless it ran or was asked for.
+    // Asks for start() 1.0 s from now unless it ran or was asked for; it
+    // does not run once the start is halted.
     void scheduleStart();
     // Adds (visible) or removes a window's token ("settings",
     // "taskmanager") and sets the presence to match: regular while any
@@ -65,6 +71,8 @@ public:
     void setDockWindow(std::string_view token, bool visible);
 
 private:
+    bool halted() const { return shell_.startHalt != nullptr && shell_.startHalt->isHalted(); }
+
     Shell shell_;
     std::shared_ptr<platform::Queue> mainQueue_;
     std::unique_ptr<VantrelSettingsModel> model_;

@@ -596,7 +596,8 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
             };
             runtime = &VantrelRuntime::shared([&] {
                 return std::make_unique<VantrelRuntime>(
-                    backends, VantrelRuntime::Shell{presenceBridge, settingsWindow, &coordinator}, std::move(hooks));
+                    backends, VantrelRuntime::Shell{presenceBridge, settingsWindow, &coordinator, &startHalt},
+                    std::move(hooks));
             });
         }
         return *runtime;

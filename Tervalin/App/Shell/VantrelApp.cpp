@@ -272,6 +272,8 @@ void VantrelApp::presentAtLaunch()
     }
     s_.runtime().scheduleStart();
     const auto showWithoutTray = [this] {
+        if (launchHalted())
+            return;
         if (statusItems_->hasTray()) {
             vantrel::core::VantrelLogger::app().notice("Started in the background: the settings window stays closed.");
             return;

@@ -100,8 +100,9 @@ public:
         // can be started; otherwise a notice says why and this copy goes on.
         std::function<void()> restartIntoNewVersion{};
         // Halted once quitting has begun or the display is gone: the steps
-        // not run yet never run, nor does what follows the launch. None:
-        // the launch always goes on.
+        // not run yet never run, nor does what follows the launch or what
+        // the launch put off (the window a start in the background opens
+        // without a tray). None: the launch always goes on.
         StartHalt* startHalt = nullptr;
     };
 

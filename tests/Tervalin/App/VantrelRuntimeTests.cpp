@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+#include <string>
+
 namespace tervalin::app {
 namespace {
 
@@ -61,10 +64,10 @@ public:
 
 class VantrelRuntimeTest : public ::testing::Test {
 protected:
-    std::unique_ptr<VantrelRuntime> makeRuntime()
+    std::unique_ptr<VantrelRuntime> makeRuntime(const StartHalt* halt = nullptr)
     {
         return std::make_unique<VantrelRuntime>(world.backends(),
-                                                VantrelRuntime::Shell{presence, settingsWindow, &coordinator});
+                                                VantrelRuntime::Shell{presence, settingsWindow, &coordinator, halt});
     }
 
     AppWorld world;
@@ -129,6 +132,43 @@ TEST_F(VantrelRuntimeTest, ADirectStartRunsAtOnceAndTheScheduledOneDoesNothing)
     EXPECT_EQ(coordinator.prewarmed, 1) << "0.8 s after the start, once";
     EXPECT_EQ(coordinator.observersInstalled, 1);
 }
+
+struct HaltRow {
+    const char* name;
+    // How long after the settings window the halt comes.
+    platform::Duration haltAfter;
+    bool started;
+};
+
+void PrintTo(const HaltRow& row, std::ostream* out) { *out << row.name; }
+
+class VantrelRuntimeHaltTest : public VantrelRuntimeTest, public ::testing::WithParamInterface<HaltRow> {};
+
+// Once quitting has begun or the display is gone, what the runtime put off
+// does not run: a logout during the start neither starts the agents nor
+// builds the launcher on its way out.
+TEST_P(VantrelRuntimeHaltTest, NothingTheRuntimePutOffRunsOnceTheStartIsHalted)
+{
+    vantrel::core::VantrelConfig config;
+    config.onboarding.completed = true;
+    world.write(world.configURL, vantrel::core::encodeConfig(config.normalized()));
+    StartHalt halt;
+    auto runtime = makeRuntime(&halt);
+    runtime->showSettings();
+    world.scheduler.advance(GetParam().haltAfter);
+    halt.halt();
+    world.scheduler.advance(platform::seconds(5));
+
+    EXPECT_EQ(runtime->didStart(), GetParam().started);
+    EXPECT_EQ(runtime->model().didStartEngine(), GetParam().started);
+    EXPECT_EQ(coordinator.observersInstalled, GetParam().started ? 1 : 0);
+    EXPECT_EQ(coordinator.prewarmed, 0) << "the launcher was prewarmed after the halt";
+}
+
+INSTANTIATE_TEST_SUITE_P(Runtime, VantrelRuntimeHaltTest,
+                         ::testing::Values(HaltRow{"BeforeTheStart", platform::seconds(0.5), false},
+                                           HaltRow{"BetweenTheStartAndThePrewarming", platform::seconds(1.5), true}),
+                         [](const ::testing::TestParamInfo<HaltRow>& info) { return std::string(info.param.name); });
 
 TEST_F(VantrelRuntimeTest, TheApplicationIsRegularWhileAnyOfItsWindowsIsOpen)
 {

@@ -147,8 +147,8 @@ struct ShellWorld {
             popover, togglePanel, hint,
             [this]() -> VantrelRuntime& {
                 if (!runtime)
-                    runtime = std::make_unique<VantrelRuntime>(backends(),
-                                                               VantrelRuntime::Shell{presenceBridge, settingsWindow});
+                    runtime = std::make_unique<VantrelRuntime>(
+                        backends(), VantrelRuntime::Shell{presenceBridge, settingsWindow, nullptr, &startHalt});
                 return *runtime;
             },
             [this] { ++terminations; }, features, platform::StatusItemImage{.symbolName = "app"},

@@ -314,6 +314,8 @@ TEST(VantrelAppLaunchHalt, NoStepRunsOnceTheStartIsHalted)
         EXPECT_EQ(shellWorld.settingsWindow.presented, row.windowsShown);
         EXPECT_EQ(launched, row.launched);
         EXPECT_EQ(shellWorld.shell->didCompleteLaunch(), row.windowsShown == 1);
+        EXPECT_FALSE(shellWorld.runtime && shellWorld.runtime->didStart())
+            << "the runtime's start, put off by the settings window, came after the halt";
     }
 }
 
@@ -374,6 +376,35 @@ TEST(VantrelAppInTheBackground, OpensTheSettingsWindowOnlyWhenNoTrayCame)
         shellWorld.settingsWindow.exists = false;
         EXPECT_TRUE(shellWorld.shell->applicationShouldHandleReopen());
         EXPECT_EQ(shellWorld.settingsWindow.presented, row.presented + 1) << row.what;
+    }
+}
+
+// A logout just after a login that started the application in the
+// background, while it waits for a tray: the window is not opened on the way
+// out, and the runtime does not start unless it had before the halt.
+TEST(VantrelAppInTheBackground, AHaltWhileItWaitsForATrayOpensNoWindowAndStartsNothingMore)
+{
+    struct Row {
+        const char* what;
+        platform::Duration haltAfter;
+        bool runtimeStarted;
+    };
+    for (const Row& row : {Row{"before the runtime's start", seconds(0.5), false},
+                           Row{"once the runtime started", seconds(5), true}}) {
+        SCOPED_TRACE(row.what);
+        ShellWorld shellWorld;
+        shellWorld.statusBar.setAvailable(false);
+        VantrelApp::Services services = shellWorld.services();
+        services.startsInBackground = true;
+        shellWorld.shell = std::make_unique<VantrelApp>(std::move(services));
+        shellWorld.shell->finishLaunching();
+        shellWorld.app.scheduler.advance(row.haltAfter);
+        shellWorld.startHalt.halt();
+        shellWorld.app.scheduler.advance(VantrelApp::trayWaitInBackground * 2);
+
+        EXPECT_EQ(shellWorld.settingsWindow.presented, 0);
+        ASSERT_NE(shellWorld.runtime, nullptr);
+        EXPECT_EQ(shellWorld.runtime->didStart(), row.runtimeStarted);
     }
 }
 
