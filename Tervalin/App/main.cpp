@@ -269,24 +269,42 @@ void openEditorNamedByEnvironment(platform::Scheduler& scheduler, ScreenshotEdit
     });
 }
 
-// The end-to-end tests' way to hold the start where a slow machine is slow:
-// with TERVALIN_TEST_HOLD_START naming a file, the start's shell step waits
-// before it makes the taskbar strip until that file exists, holding the main
-// thread as a long step does, so that a test can act while the start is
-// under way. Only a test build reads it.
-void holdStartWhileTheTestAsks()
+// The end-to-end tests' way to hold the application where a slow machine is
+// slow, so that a test can act meanwhile: with the environment variable
+// `variable` naming a file, the calling thread waits until that file exists,
+// as long work on it would. `what` names the place in the log. Only a test
+// build reads it.
+constexpr auto testHoldLimit = std::chrono::minutes(2);
+void holdWhileTheTestAsks(const char* variable, const std::string& what)
 {
-    const char* file = std::getenv("TERVALIN_TEST_HOLD_START");
+    const char* file = std::getenv(variable);
     if (file == nullptr || *file == '\0')
         return;
     const platform::Logger& log = vantrel::core::VantrelLogger::app();
-    log.notice(std::string("The start holds until ") + file + " exists");
+    log.notice(what + " holds until " + file + " exists");
     // A test that failed before it let go must not leave the program held.
-    const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+    const auto limit = std::chrono::steady_clock::now() + testHoldLimit;
     std::error_code error;
     while (!std::filesystem::exists(file, error) && std::chrono::steady_clock::now() < limit)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    log.notice("The start goes on");
+    log.notice(what + " goes on");
+}
+
+// The start's shell step, with TERVALIN_TEST_HOLD_START, before it makes the
+// taskbar strip, holding the main thread as a long step does; and a lost
+// display's ending, with TERVALIN_TEST_HOLD_LOST_DISPLAY_END, once it has
+// halted the start and before it saves, so that a test can ask the copy
+// that ends. The ending's own limit then leaves room for the hold.
+void holdStartWhileTheTestAsks() { holdWhileTheTestAsks("TERVALIN_TEST_HOLD_START", "The start"); }
+void holdLostDisplayEndWhileTheTestAsks()
+{
+    holdWhileTheTestAsks("TERVALIN_TEST_HOLD_LOST_DISPLAY_END", "The end");
+}
+platform::Duration lostDisplayEndLimit()
+{
+    if (std::getenv("TERVALIN_TEST_HOLD_LOST_DISPLAY_END") == nullptr)
+        return DisplayLossEnding::defaultLimit;
+    return DisplayLossEnding::defaultLimit + testHoldLimit;
 }
 #endif
 
@@ -337,10 +355,17 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
                                                          "run");
     };
     // Lives longer than the toolkit, which reports the display's loss.
+#ifdef TERVALIN_TEST_HOOKS
+    DisplayLossEnding displayLoss(lostDisplayEndLimit());
+#else
     DisplayLossEnding displayLoss;
+#endif
     // First of all: a step of the start would reach for the lost display
     // again, and later starts are told that this copy quits.
     displayLoss.add("the start", [haltStart] { haltStart("lost its display"); });
+#ifdef TERVALIN_TEST_HOOKS
+    displayLoss.add("the test's hold", holdLostDisplayEndWhileTheTestAsks);
+#endif
     platform::WatchedApplication application(argc, argv, vantrel::core::VantrelLogger::app());
     // What the toolkit did not take as its own must be an option of ours.
     std::vector<std::string> leftByToolkit;

@@ -14,7 +14,7 @@ namespace tervalin::app {
 
 using vantrel::core::VantrelLogger;
 
-DisplayLossEnding::DisplayLossEnding()
+DisplayLossEnding::DisplayLossEnding(platform::Duration limit) : limit_(limit)
 {
     platform::onQtDisplayLoss([this](const std::string& display) { end(display); });
 }
@@ -34,11 +34,11 @@ void DisplayLossEnding::end(const std::string& display)
         if (none == std::this_thread::get_id())
             platform::ProcessEnding::endNow(EXIT_FAILURE);
         for (;;)
-            std::this_thread::sleep_for(limit);
+            std::this_thread::sleep_for(limit_);
     }
     VantrelLogger::app().error("Tervalin lost the X display " + display + "; saving and ending");
     // Whatever a step waits for, the program ends in time.
-    std::thread([] {
+    std::thread([limit = limit_] {
         std::this_thread::sleep_for(limit);
         VantrelLogger::app().error("Saving before the end took too long; ending");
         platform::ProcessEnding::endNow(EXIT_FAILURE);

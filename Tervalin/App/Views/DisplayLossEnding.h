@@ -17,15 +17,15 @@ namespace tervalin::app {
 // with a failure, without running a destructor under its threads. Left to
 // itself, Qt would call exit(1) from inside its event processing. Each step
 // is added where its part is made and bounds its own wait; the whole never
-// takes longer than `limit`. Listens from its making to its end; main
-// thread only.
+// takes longer than the limit given. Listens from its making to its end;
+// main thread only.
 class DisplayLossEnding {
 public:
     using Step = std::function<void()>;
 
-    static constexpr platform::Duration limit = platform::seconds(6);
+    static constexpr platform::Duration defaultLimit = platform::seconds(6);
 
-    DisplayLossEnding();
+    explicit DisplayLossEnding(platform::Duration limit = defaultLimit);
     // Qt ends the program its own way again.
     ~DisplayLossEnding();
     DisplayLossEnding(const DisplayLossEnding&) = delete;
@@ -41,6 +41,7 @@ public:
     [[noreturn]] void end(const std::string& display);
 
 private:
+    platform::Duration limit_;
     std::vector<std::pair<std::string, Step>> steps_;
 };
 

@@ -294,9 +294,10 @@ TEST_F(ApplicationEndToEndTest, ALostDisplayEndsTheApplicationWithAFailureAndWri
 // shell's step waits until the test lets it go on.
 class HeldStartEndToEndTest : public ApplicationEndToEndTest {
 protected:
-    vantrel::ipc::testing::ChildProcess& startHeld()
+    vantrel::ipc::testing::ChildProcess& startHeld(X11Session::Environment environment = {})
     {
-        auto environment = session->environment();
+        for (const auto& [name, value] : session->environment())
+            environment.emplace(name, value);
         environment["TERVALIN_TEST_HOLD_START"] = goOn().string();
         auto& application = installation->startApplication(environment);
         EXPECT_TRUE(application.waitForErrorLine("The start holds until " + goOn().string(), 60s))
@@ -341,14 +342,38 @@ TEST_F(HeldStartEndToEndTest, AStopSignalDuringTheStartEndsItWithoutAnotherStep)
 }
 
 // The X server goes away while the application is still starting: it saves
-// what it must and ends with a failure, and no step of the start runs on the
-// way out (one would meet the lost display again, and end the program at
-// once, before the saving is done).
+// what it must and ends with a failure, and its start goes no further. A
+// later start while it ends (a display manager brings a new server up under
+// the same name after a crash, and the session starts the application again)
+// is told that this copy quits, not that it is starting and will show its
+// window: it never will.
 TEST_F(HeldStartEndToEndTest, ALostDisplayDuringTheStartEndsItWithAFailureOnceItHasSaved)
 {
-    auto& application = startHeld();
+    const fs::path endGoesOn = session->directory() / "end-goes-on";
+    auto& application = startHeld({{"TERVALIN_TEST_HOLD_LOST_DISPLAY_END", endGoesOn.string()}});
     session->endServer();
     letTheStartGoOn();
+    ASSERT_TRUE(application.waitForErrorLine("The end holds until " + endGoesOn.string(), 30s))
+        << applicationLog(application);
+
+    // Drawn off screen: the display it names is gone.
+    auto environment = session->environment();
+    environment["QT_QPA_PLATFORM"] = "offscreen";
+    vantrel::ipc::testing::ChildProcess later(installation->applicationPath(), {},
+                                              installation->environment(environment));
+    const bool toldItQuits =
+        later.waitForErrorLine("Tervalin is quitting on this display: start it again once it has ended.", 30s);
+    // It ends as it says so.
+    const auto laterStatus = later.waitForExit(10s);
+    std::ofstream(endGoesOn).close();
+    std::string laterSaid;
+    for (const std::string& line : later.errorLines())
+        laterSaid += line + "\n";
+    while (const auto line = later.waitForLine([](const std::string&) { return true; }, 0s))
+        laterSaid += *line + "\n";
+    EXPECT_TRUE(toldItQuits) << laterSaid;
+    ASSERT_TRUE(laterStatus.has_value()) << "the later start still runs\n" << laterSaid;
+    EXPECT_TRUE(WIFEXITED(*laterStatus) && WEXITSTATUS(*laterStatus) == 1) << *laterStatus << "\n" << laterSaid;
 
     const auto status = application.waitForExit(30s);
     ASSERT_TRUE(status.has_value()) << "still running 30 s after the display went away\n"
