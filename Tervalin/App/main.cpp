@@ -16,21 +16,19 @@
 #include "Tervalin/App/UpgradeRestart.h"
 #include "Tervalin/App/VantrelAppCoordinator.h"
 #include "Tervalin/App/VantrelRuntime.h"
-#include "Tervalin/App/Views/AboutPanelPage.h"
-#include "Tervalin/App/Views/ApplicationChooserDialog.h"
 #include "Tervalin/App/Views/CaptureAssembly.h"
 #include "Tervalin/App/Views/DesktopIconsToggleView.h"
 #include "Tervalin/App/Views/DisplayLossEnding.h"
 #include "Tervalin/App/Views/MenuBarHidingHintView.h"
 #include "Tervalin/App/Views/QtShellScreens.h"
 #include "Tervalin/App/Views/QtTrayPopover.h"
+#include "Tervalin/App/Views/SettingsPages.h"
 #include "Tervalin/App/Views/SettingsWindow.h"
 #include "Tervalin/App/Views/ShellArtwork.h"
 #include "Tervalin/App/Views/TaskbarStripAssembly.h"
 #include "Tervalin/Capture/Recording/UnfinishedRecordingsOffer.h"
 #include "Tervalin/Capture/ScreenshotHistoryStore.h"
 #include "Tervalin/Capture/ToastController.h"
-#include "Tervalin/Capture/ScreenshotHistorySettings.h"
 #include "Tervalin/Capture/Views/QtScreenshotPanels.h"
 #include "Tervalin/Capture/Views/ScreenshotHistoryWindow.h"
 #include "Tervalin/Capture/Views/QtToastPanel.h"
@@ -44,29 +42,13 @@
 #include "Tervalin/Editor/EditorWindowSession.h"
 #include "Tervalin/Editor/ScreenshotEditorRegistry.h"
 #include "Tervalin/Editor/Views/EditorQt.h"
-#include "Tervalin/InputSettings/Views/KeyboardPanelView.h"
-#include "Tervalin/InputSettings/Views/PermissionsPanelView.h"
-#include "Tervalin/InputSettings/Views/PointerPanelView.h"
-#include "Tervalin/Settings/AboutTexts.h"
-#include "Tervalin/Launcher/LauncherSettingsApps.h"
-#include "Tervalin/Launcher/Views/LauncherIcons.h"
 #include "Tervalin/Launcher/Views/QtLauncherWindow.h"
-#include "Tervalin/Onboarding/Views/DashboardView.h"
-#include "Tervalin/Onboarding/Views/OnboardingWizardView.h"
 #include "Tervalin/Launcher/Views/ScreenshotEditorIcon.h"
-#include "Tervalin/Settings/Views/AltTabPanelView.h"
-#include "Tervalin/Settings/Views/AppearancePanelView.h"
-#include "Tervalin/Settings/Views/FinderPanelView.h"
-#include "Tervalin/Settings/Views/LauncherPanelView.h"
-#include "Tervalin/Settings/Views/ScreenshotsPanelView.h"
-#include "Tervalin/Settings/Views/TaskbarDockPanelView.h"
-#include "Tervalin/Settings/Views/WindowsPanelView.h"
 #include "Tervalin/TaskManager/Views/TaskManagerAssembly.h"
 #include "Tervalin/Taskbar/TaskbarEditorWindows.h"
 #include "Tervalin/Taskbar/Tray/TrayOSDController.h"
 #include "Tervalin/Taskbar/Tray/Views/QtTrayOSDPanel.h"
 #include "Tervalin/Taskbar/Tray/Views/TrayMenuView.h"
-#include "Tervalin/Taskbar/Tray/Views/TrayPanelView.h"
 
 #include "Platform/Desktop/DeferredWindowServerList.h"
 #include "Platform/Desktop/DesktopChoice.h"
@@ -78,7 +60,6 @@
 #include "Platform/Desktop/sim/SimDemoDesktop.h"
 #include "Platform/Desktop/x11/X11ApplicationDirectory.h"
 #include "Platform/Desktop/x11/X11ClientList.h"
-#include "Platform/Desktop/x11/X11DesktopSessionCheck.h"
 #include "Platform/Desktop/x11/X11DisplayList.h"
 #include "Platform/Desktop/x11/X11RunningApplications.h"
 #include "Platform/Desktop/x11/X11WindowServerList.h"
@@ -117,7 +98,6 @@
 #include "VantrelIPC/VantrelCodeSigning.h"
 
 #include <QApplication>
-#include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
 #include <QStandardPaths>
@@ -716,80 +696,11 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
         captureAssembly->setToast([&toasts](const std::string& text) {
             toasts.present(text, "exclamationmark.triangle", platform::seconds(1.8));
         });
-    const WebLinkOpener openWebLink = webLinkOpener(scheduler);
-    settingsWindow.setPageFactory(SettingsSection::tray, [&](VantrelSettingsModel& model) -> QWidget* {
-        return new TrayPanelView(TrayPanelFeatures{model, backends.defaults,
-                                                   [&app](bool on) { app->menuBarHiding().setEnabled(on); },
-                                                   [&app](bool on) { app->desktopIcons().setEnabled(on); },
-                                                   clipboardHistory, keyMonitors});
-    });
-    DesktopApplicationChooser applicationChooser(*applications);
-    settingsWindow.setPageFactory(SettingsSection::keyboard, [&](VantrelSettingsModel& model) -> QWidget* {
-        return new tervalin::input_settings::KeyboardPanelView(tervalin::input_settings::KeyboardPanelEnvironment{
-            model, keyMonitors, applicationChooser, *applications, scheduler.mainQueue()});
-    });
-    settingsWindow.setPageFactory(SettingsSection::altTab, [](VantrelSettingsModel& model) -> QWidget* {
-        return new tervalin::settings::AltTabPanelView(model);
-    });
-    // The taskbar pages act on the strip's own model, once the launch made it.
-    settingsWindow.setPageFactory(SettingsSection::windows, [&taskbarStrip](VantrelSettingsModel& model) -> QWidget* {
-        return new tervalin::settings::WindowsPanelView(model, taskbarStrip.taskbar());
-    });
-    settingsWindow.setPageFactory(SettingsSection::taskbarDock, [&taskbarStrip](VantrelSettingsModel& model) -> QWidget* {
-        return new tervalin::settings::TaskbarDockPanelView(model, taskbarStrip.taskbar());
-    });
-    settingsWindow.setPageFactory(SettingsSection::pointer, [&](VantrelSettingsModel& model) -> QWidget* {
-        return new tervalin::input_settings::PointerPanelView({model, scheduler});
-    });
-    settingsWindow.setPageFactory(SettingsSection::permissions, [&](VantrelSettingsModel& model) -> QWidget* {
-        return new tervalin::input_settings::PermissionsPanelView({model, scheduler});
-    });
-    settingsWindow.setPageFactory(SettingsSection::about, [&backends, &openWebLink](VantrelSettingsModel& model) {
-        return makeAboutPanelPage(model, backends, openWebLink);
-    });
-    // The first run walks through the wizard; the dashboard follows it.
-    settingsWindow.setWizardFactory([&](VantrelSettingsModel& model) -> QWidget* {
-        return new tervalin::onboarding::OnboardingWizardView(tervalin::onboarding::OnboardingEnvironment{
-            {model, scheduler}, backends.defaults, [] { return platform::WallClock::now(); },
-            {backends.programFolder.dataFolder(), *backends.fileManager, openWebLink}});
-    });
-    const auto environmentValue = [](const char* name) {
-        const char* value = std::getenv(name);
-        return std::string(value != nullptr ? value : "");
-    };
-    const platform::X11DesktopSessionCheck sessionCheck({}, environmentValue("XDG_SESSION_TYPE"),
-                                                        environmentValue("WAYLAND_DISPLAY"));
-    settingsWindow.setPageFactory(SettingsSection::dashboard, [&](VantrelSettingsModel& model) -> QWidget* {
-        return new tervalin::onboarding::DashboardView(tervalin::onboarding::DashboardEnvironment{
-            {model, scheduler}, sessionCheck,
-            [] { return tervalin::settings::appVersionDisplayText(vantrel::core::BuildVersion::current()); }});
-    });
-    // The screenshot history's own settings, on the application's one store.
-    StoreHistorySettings screenshotHistorySettings(screenshotHistory);
-    settingsWindow.setPageFactory(SettingsSection::screenshots, [&](VantrelSettingsModel& model) -> QWidget* {
-        return new tervalin::settings::ScreenshotsPanelView({model, keyMonitors, screenshotHistorySettings});
-    });
-    settingsWindow.setPageFactory(SettingsSection::finder, [](VantrelSettingsModel& model) -> QWidget* {
-        return new tervalin::settings::FinderPanelView(model);
-    });
-    settingsWindow.setPageFactory(SettingsSection::appearance, [](VantrelSettingsModel& model) -> QWidget* {
-        return new tervalin::settings::AppearancePanelView(model);
-    });
-    // The Launcher panel acts on the launcher's own catalogue, made here
-    // when it is not yet.
-    std::unique_ptr<LauncherSettingsApps> launcherSettingsApps;
-    LauncherIcons launcherPanelIcons(*applications);
-    settingsWindow.setPageFactory(SettingsSection::launcher, [&](VantrelSettingsModel& model) -> QWidget* {
-        coordinator.prewarmLauncher(model);
-        if (!launcherSettingsApps && launcherWindow)
-            launcherSettingsApps = std::make_unique<LauncherSettingsApps>(launcherWindow->launcherModel());
-        if (!launcherSettingsApps)
-            return new QLabel(QStringLiteral("The launcher is not available on this display."));
-        return new tervalin::settings::LauncherPanelView(
-            {model, keyMonitors, *launcherSettingsApps,
-             [&launcherPanelIcons](const LauncherAppRecord& record) { return launcherPanelIcons.app(record); },
-             [&coordinator](bool recording) { coordinator.setLauncherTriggerRecording(recording); }});
-    });
+    // The settings window's pages, made as the window first shows each.
+    SettingsPages settingsPages(settingsWindow,
+                                SettingsPages::Parts{scheduler, backends, keyMonitors, *applications, clipboardHistory,
+                                                     screenshotHistory, taskbarStrip, coordinator, app,
+                                                     launcherWindow});
 
     const QColor trayText = QApplication::palette().color(QPalette::WindowText);
     app = std::make_unique<VantrelApp>(VantrelApp::Services{
