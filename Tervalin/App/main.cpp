@@ -10,6 +10,7 @@
 #include "Tervalin/App/SessionAtStart.h"
 #include "Tervalin/App/Shell/PendingLaunchControl.h"
 #include "Tervalin/App/Shell/PresenceBridge.h"
+#include "Tervalin/App/Shell/ShellCaptureFeatures.h"
 #include "Tervalin/App/Shell/VantrelApp.h"
 #include "Tervalin/App/StartHalt.h"
 #include "Tervalin/App/UnfinishedWork.h"
@@ -18,7 +19,9 @@
 #include "Tervalin/App/VantrelRuntime.h"
 #include "Tervalin/App/Views/CaptureAssembly.h"
 #include "Tervalin/App/Views/DesktopIconsToggleView.h"
+#include "Tervalin/App/Views/DesktopServiceChoice.h"
 #include "Tervalin/App/Views/DisplayLossEnding.h"
+#include "Tervalin/App/Views/EndToEndHooks.h"
 #include "Tervalin/App/Views/MenuBarHidingHintView.h"
 #include "Tervalin/App/Views/QtShellScreens.h"
 #include "Tervalin/App/Views/QtTrayPopover.h"
@@ -39,7 +42,6 @@
 #include "Tervalin/Clipboard/ClipboardHistoryStore.h"
 #include "Tervalin/Clipboard/PhoneSharing.h"
 #include "Tervalin/Clipboard/Views/QtClipboardPanels.h"
-#include "Tervalin/Editor/EditorWindowSession.h"
 #include "Tervalin/Editor/ScreenshotEditorRegistry.h"
 #include "Tervalin/Editor/Views/EditorQt.h"
 #include "Tervalin/Launcher/Views/QtLauncherWindow.h"
@@ -50,27 +52,15 @@
 #include "Tervalin/Taskbar/Tray/Views/QtTrayOSDPanel.h"
 #include "Tervalin/Taskbar/Tray/Views/TrayMenuView.h"
 
-#include "Platform/Desktop/DeferredWindowServerList.h"
-#include "Platform/Desktop/DesktopChoice.h"
 #include "Platform/Audio/linux/PulseOutputAudio.h"
-#include "Platform/Desktop/linux/DesktopEntryCache.h"
 #include "Platform/Desktop/linux/FileManagerReveal.h"
 #include "Platform/Desktop/linux/GlibcLocaleCalendar.h"
-#include "Platform/Desktop/sim/SimApplicationLookup.h"
-#include "Platform/Desktop/sim/SimDemoDesktop.h"
-#include "Platform/Desktop/x11/X11ApplicationDirectory.h"
-#include "Platform/Desktop/x11/X11ClientList.h"
-#include "Platform/Desktop/x11/X11DisplayList.h"
-#include "Platform/Desktop/x11/X11RunningApplications.h"
-#include "Platform/Desktop/x11/X11WindowServerList.h"
 #include "Platform/Foundation/Ending/ProcessEnding.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Foundation/Scheduler/MainQueueLane.h"
 #include "Platform/Foundation/Scheduler/ThreadName.h"
-#include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
 #include "Platform/Foundation/ProgramFolder/ProgramFolder.h"
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
-#include "Platform/Launch/linux/DetachedLaunchControl.h"
 #include "Platform/PhoneShare/linux/KdeConnectPhoneShare.h"
 #include "Platform/Secrets/linux/LibsecretStore.h"
 #include "Platform/Sound/linux/CanberraSoundPlayer.h"
@@ -87,9 +77,6 @@
 #include "Platform/UI/WatchedApplication.h"
 #include "Platform/Updater/linux/PackageManagedUpdater.h"
 #include "Platform/WindowManagerKeys/WindowManagerKeys.h"
-#include "Platform/X11/X11Connection.h"
-#include "Platform/X11/X11Error.h"
-#include "Platform/X11/X11EventPump.h"
 #include "VantrelCore/Notifications/VantrelDarwinNotification.h"
 #include "VantrelCore/Runtime/BuildVersion.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
@@ -114,7 +101,6 @@
 #include <future>
 #include <memory>
 #include <string_view>
-#include <thread>
 
 #include <pthread.h>
 
@@ -154,72 +140,6 @@ std::string programName(int argc, char** argv)
     return std::filesystem::path(argv[0]).filename().string();
 }
 
-// The session's launcher for the agents of the program folder, or, outside
-// one, one that knows no agent.
-std::unique_ptr<platform::LaunchControl> chooseLaunchControl()
-{
-    if (auto launch = AppProcessBackends::sessionLaunchControl())
-        return launch;
-    return std::make_unique<platform::DetachedLaunchControl>(std::vector<platform::LaunchAgentDescription>{},
-                                                              platform::userRuntimeDirectory(),
-                                                              std::make_shared<platform::LinuxFileManager>(),
-                                                              std::make_shared<platform::LinuxProcessRunner>());
-}
-
-// Which applications are installed: the demo desktop's under
-// TERVALIN_DESKTOP=sim, where the window agent shows that desktop, else the
-// desktop entries, read off the main thread and kept up to date, the file
-// manager's pin standing for whichever application opens folders.
-std::unique_ptr<platform::ApplicationLookup> chooseApplicationLookup(platform::Scheduler& scheduler)
-{
-    if (platform::demoDesktopRequested()) {
-        auto demo = std::make_unique<platform::SimApplicationLookup>();
-        platform::populateDemoApplications(*demo);
-        return demo;
-    }
-    platform::DesktopEntryCache::Options options;
-    options.contentTypeAliases = {{"com.apple.finder", "inode/directory"}};
-    return std::make_unique<platform::DesktopEntryCache>(scheduler, std::move(options));
-}
-
-// The X session's window list, by which the strip tells another program's
-// full-screen window; none on the simulated desktop or without a display.
-// It is made at its first reading, on the strip's own queue: its connection
-// and the applications' directory are made there, off the main thread.
-std::shared_ptr<const platform::WindowServerList> chooseWindowServer()
-{
-    if (platform::demoDesktopRequested() || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    return std::make_shared<platform::DeferredWindowServerList>([]() -> std::unique_ptr<platform::WindowServerList> {
-        try {
-            const auto connection = platform::X11Connection::open({}, std::chrono::seconds(3));
-            return std::make_unique<platform::X11WindowServerList>(std::make_shared<platform::X11RunningApplications>(
-                std::make_shared<platform::X11ClientList>(connection),
-                std::make_shared<platform::X11ApplicationDirectory>(connection)));
-        } catch (const platform::X11Error& error) {
-            vantrel::core::VantrelLogger::app().error(std::string("No window list for the taskbar: ") + error.what());
-            return nullptr;
-        }
-    });
-}
-
-// The displays with the room the desktop's panels leave, where the
-// clipboard panel stays inside; none on the simulated desktop or without a
-// display (the panel then goes by the screens Qt knows).
-std::unique_ptr<platform::DisplayList> chooseDisplayList()
-{
-    if (platform::demoDesktopRequested() || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    try {
-        const auto connection = platform::X11Connection::open({}, std::chrono::seconds(3));
-        return std::make_unique<platform::X11DisplayList>(std::make_shared<platform::X11EventPump>(connection));
-    } catch (const platform::X11Error& error) {
-        vantrel::core::VantrelLogger::app().error(std::string("No display list for the clipboard panel: ") +
-                                                  error.what());
-        return nullptr;
-    }
-}
-
 // A display identifier as the launcher names screens.
 std::optional<platform::DisplayID> displayNumber(const std::optional<std::string>& displayID)
 {
@@ -229,64 +149,6 @@ std::optional<platform::DisplayID> displayNumber(const std::optional<std::string
         return std::nullopt;
     return number;
 }
-
-#ifdef TERVALIN_TEST_HOOKS
-// The end-to-end tests' way into an editor without driving a capture: the
-// image file that TERVALIN_TEST_EDITOR_IMAGE names opens in an editor window
-// after the launch. Only a test build reads it.
-void openEditorNamedByEnvironment(platform::Scheduler& scheduler, ScreenshotEditors& editors)
-{
-    const char* file = std::getenv("TERVALIN_TEST_EDITOR_IMAGE");
-    if (file == nullptr || *file == '\0')
-        return;
-    scheduler.mainQueue()->async([path = QString::fromLocal8Bit(file), &editors] {
-        const QImage image(path);
-        if (image.isNull()) {
-            vantrel::core::VantrelLogger::app().error("No editor: the test image cannot be read.");
-            return;
-        }
-        editors.open(std::make_shared<EditorWindowSession>(), editorImage(image), "Pelvarin", {});
-    });
-}
-
-// The end-to-end tests' way to hold the application where a slow machine is
-// slow, so that a test can act meanwhile: with the environment variable
-// `variable` naming a file, the calling thread waits until that file exists,
-// as long work on it would. `what` names the place in the log. Only a test
-// build reads it.
-constexpr auto testHoldLimit = std::chrono::minutes(2);
-void holdWhileTheTestAsks(const char* variable, const std::string& what)
-{
-    const char* file = std::getenv(variable);
-    if (file == nullptr || *file == '\0')
-        return;
-    const platform::Logger& log = vantrel::core::VantrelLogger::app();
-    log.notice(what + " holds until " + file + " exists");
-    // A test that failed before it let go must not leave the program held.
-    const auto limit = std::chrono::steady_clock::now() + testHoldLimit;
-    std::error_code error;
-    while (!std::filesystem::exists(file, error) && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    log.notice(what + " goes on");
-}
-
-// The start's shell step, with TERVALIN_TEST_HOLD_START, before it makes the
-// taskbar strip, holding the main thread as a long step does; and a lost
-// display's ending, with TERVALIN_TEST_HOLD_LOST_DISPLAY_END, once it has
-// halted the start and before it saves, so that a test can ask the copy
-// that ends. The ending's own limit then leaves room for the hold.
-void holdStartWhileTheTestAsks() { holdWhileTheTestAsks("TERVALIN_TEST_HOLD_START", "The start"); }
-void holdLostDisplayEndWhileTheTestAsks()
-{
-    holdWhileTheTestAsks("TERVALIN_TEST_HOLD_LOST_DISPLAY_END", "The end");
-}
-platform::Duration lostDisplayEndLimit()
-{
-    if (std::getenv("TERVALIN_TEST_HOLD_LOST_DISPLAY_END") == nullptr)
-        return DisplayLossEnding::defaultLimit;
-    return DisplayLossEnding::defaultLimit + testHoldLimit;
-}
-#endif
 
 // `continuation`: the restart the user chose after an upgrade, if any;
 // `stopSignalCame`: whether a stop signal came, which cancels it, final
@@ -526,28 +388,8 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     shellFeatures.toggleLauncher = [&runtime, &coordinator] { coordinator.toggleLauncher(runtime->model()); };
     // The screenshot menu's captures go through the coordinator, as the
     // input agent's capture keys do.
-    if (captureAssembly) {
-        shellFeatures.captureRegion = [&runtime, &coordinator] { coordinator.captureRegion(runtime->model()); };
-        shellFeatures.captureLastRegion = [&runtime, &coordinator] {
-            coordinator.captureLastRegion(runtime->model());
-        };
-        shellFeatures.captureWindow = [&runtime, &coordinator] { coordinator.captureWindow(runtime->model()); };
-        shellFeatures.captureFullScreen = [&runtime, &coordinator] {
-            coordinator.captureFullScreen(runtime->model());
-        };
-        shellFeatures.captureScrolling = [&runtime, &coordinator] { coordinator.captureScrolling(runtime->model()); };
-        shellFeatures.reopenLastScreenshot = [&runtime, &coordinator] {
-            coordinator.reopenLastScreenshot(runtime->model());
-        };
-        shellFeatures.hasLastRegion = [&coordinator] { return coordinator.hasLastRegion(); };
-        shellFeatures.hasLastScreenshot = [&runtime] {
-            return runtime && runtime->model().lastScreenshotImage != nullptr;
-        };
-        shellFeatures.startRecording = [&runtime, &coordinator] { coordinator.startRecording(runtime->model()); };
-        shellFeatures.startTimedCapture = [&runtime, &coordinator] {
-            coordinator.startTimedCapture(runtime->model());
-        };
-    }
+    if (captureAssembly)
+        offerCapturesThroughTheCoordinator(shellFeatures, coordinator, runtime);
     if (coordinator.offersTaskManager()) {
         stripActions.showTaskManager = [&coordinator] { coordinator.showTaskManager(); };
         shellFeatures.showTaskManager = [&coordinator] { coordinator.showTaskManager(); };
