@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Accessibility/x11/AtspiBus.h"
 
+#include "Platform/Foundation/Log/Logger.h"
+
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
@@ -68,6 +70,27 @@ std::optional<std::string> busAddress(const std::optional<std::string>& sessionB
     return result;
 }
 
+// End-to-end tests have every call wait the milliseconds that
+// TERVALIN_TEST_ACCESSIBILITY_CALL_WAIT names for its answer, whatever its
+// caller allows, and say so as it goes out: a call to an application that
+// does not answer then stays under way as long as a test needs, and the test
+// knows when it began. Only a test build reads it.
+std::optional<Duration> testCallWait()
+{
+#ifdef TERVALIN_TEST_HOOKS
+    static const std::optional<Duration> wait = []() -> std::optional<Duration> {
+        const char* value = std::getenv("TERVALIN_TEST_ACCESSIBILITY_CALL_WAIT");
+        const long count = value == nullptr ? 0 : std::strtol(value, nullptr, 10);
+        if (count <= 0)
+            return std::nullopt;
+        return std::chrono::milliseconds(count);
+    }();
+    return wait;
+#else
+    return std::nullopt;
+#endif
+}
+
 } // namespace
 
 AtspiBus::AtspiBus(std::optional<std::string> sessionBusAddress) : sessionBusAddress_(std::move(sessionBusAddress)) {}
@@ -102,6 +125,18 @@ GDBusConnection* AtspiBus::connection(Duration timeout)
 GVariant* AtspiBus::call(const AtspiObject& object, const char* interface, const char* method, GVariant* parameters,
                          const char* replyType, Duration timeout)
 {
+    if (const auto wait = testCallWait()) {
+        timeout = *wait;
+        std::string process;
+        {
+            std::lock_guard lock(mutex_);
+            if (const auto known = processes_.find(object.busName); known != processes_.end())
+                process = " (process " + std::to_string(known->second) + ")";
+        }
+        static const Logger logger("com.caldremon.tervalin.platform", "accessibility");
+        logger.notice(std::string("A call of ") + method + " to " + object.busName + process + " waits up to "
+                      + std::to_string(milliseconds(timeout)) + " ms, as a test asked");
+    }
     GDBusConnection* bus = connection(timeout);
     if (bus == nullptr) {
         if (parameters != nullptr)

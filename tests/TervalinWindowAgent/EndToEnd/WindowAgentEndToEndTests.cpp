@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <future>
+#include <map>
 #include <sstream>
 #include <thread>
 #include <utility>
@@ -62,7 +63,7 @@ protected:
     {
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
-        session_.emplace();
+        session_.emplace(WindowAgentSession::defaultOptions(), agentEnvironment_);
     }
 
     X11Session& x11() { return session_->x11(); }
@@ -88,7 +89,17 @@ protected:
         return found;
     }
 
+    // More variables for the agent, over the session's.
+    std::map<std::string, std::string> agentEnvironment_;
     std::optional<WindowAgentSession> session_;
+};
+
+// The same, where every call of the agent over the accessibility bus waits
+// a minute for its answer, far longer than the agent lets a running call go
+// on when told to end, and says so as it goes out.
+class WindowAgentLongCallsEndToEndTest : public WindowAgentEndToEndTest {
+protected:
+    WindowAgentLongCallsEndToEndTest() { agentEnvironment_["TERVALIN_TEST_ACCESSIBILITY_CALL_WAIT"] = "60000"; }
 };
 
 TEST_F(WindowAgentEndToEndTest, ListsEveryClientWithItsProcessAndTitle)
@@ -226,27 +237,35 @@ TEST_F(WindowAgentEndToEndTest, TheAgentEndsWithAFailureOnceItsDisplayIsGone)
 
 // A logout's SIGTERM reaches the agent while it waits in an Accessibility
 // call on an application that no longer answers its accessibility bus (it
-// is stopped): the agent lets the call run out for a moment, then ends by
+// is stopped): the agent lets the call run for a moment, then ends by
 // itself, within its time limit, without a crash.
-TEST_F(WindowAgentEndToEndTest, ASIGTERMDuringAHangingAccessibilityCallEndsTheAgentInTime)
+TEST_F(WindowAgentLongCallsEndToEndTest, ASIGTERMDuringAHangingAccessibilityCallEndsTheAgentInTime)
 {
     const auto [pid, window] = startClient("Painter", "Canvas");
     session_->startAgent();
     session_->enableWindowsMode();
     ASSERT_TRUE(waitForRecord(window).has_value()) << session_->agentLog();
 
+    const std::string callToClient = " (process " + std::to_string(pid) + ") waits up to ";
+    const auto callsToClient = [&] {
+        const auto lines = session_->agent().errorLines();
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::string& line) { return line.find(callToClient) != std::string::npos; });
+    };
+    const auto callsBefore = callsToClient();
     ASSERT_EQ(::kill(pid, SIGSTOP), 0);
     const std::string request = json(encode(vantrel::core::TaskbarAppMenuRequest{std::nullopt, "Painter"}));
     auto asked = std::async(std::launch::async, [&] { return session_->ask("menu " + request); });
-    // Each call into the stopped client waits out its timeout: a moment
-    // from now the agent is in the middle of one.
-    asked.wait_for(std::chrono::milliseconds(300));
+    // The menu's first call goes to the stopped client, and waits there for
+    // a minute.
+    const bool inTheCall = eventually([&] { return callsToClient() > callsBefore; });
     ASSERT_EQ(::kill(session_->agent().pid(), SIGTERM), 0);
     // The client stays stopped until the agent has ended or the wait is
     // over: ending at all says that it never waited for the stopped client.
     const auto status = session_->agent().waitForExit(tervalin::testing::X11Session::startLimit);
     ::kill(pid, SIGCONT);
     asked.wait();
+    ASSERT_TRUE(inTheCall) << "no call to the stopped client began:\n" << session_->agentLog();
     ASSERT_TRUE(status.has_value()) << "still running:\n" << session_->agentLog();
     // The agent lets a running call go on for 2 s and ends with a failure
     // when its ending takes more than 5 s: the status says whether it kept
@@ -254,6 +273,9 @@ TEST_F(WindowAgentEndToEndTest, ASIGTERMDuringAHangingAccessibilityCallEndsTheAg
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << session_->agentLog();
     EXPECT_EQ(WEXITSTATUS(*status), 0) << session_->agentLog();
     EXPECT_NE(session_->agentLog().find("SIGTERM received; ending"), std::string::npos) << session_->agentLog();
+    EXPECT_NE(session_->agentLog().find("WindowAgent ends while an Accessibility call still runs"), std::string::npos)
+        << "the end did not meet the call\n"
+        << session_->agentLog();
 }
 
 TEST_F(WindowAgentEndToEndTest, ScrollingPutsThePointerAtThePointAndLeavesItThere)
