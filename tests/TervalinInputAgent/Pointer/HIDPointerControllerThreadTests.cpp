@@ -148,7 +148,12 @@ TEST(HIDPointerControllerThreads, NothingTouchesTheHIDSystemOnceTheControllerIsL
         controller.reset();
         hid.gone = true;
     });
-    ending.wait_for(std::chrono::milliseconds(100));
+    // The gate opens once the ending has let go of the controller, whose
+    // taking apart waits then for the block under way, or once the ending is
+    // over and the HID system gone: never before the race has begun.
+    EXPECT_TRUE(eventually([&] {
+        return released.expired() || ending.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }));
     hid.gate.set_value();
     ending.get();
     EXPECT_TRUE(eventually([&] { return released.expired(); }));
