@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <utility>
 
+#include <sys/wait.h>
+
 namespace tervalin::input_agent::testing {
 
 namespace fs = std::filesystem;
@@ -71,6 +73,14 @@ std::string AgentSession::agentLog() const
     std::stringstream content;
     content << in.rdbuf();
     return content.str();
+}
+
+void AgentSession::endAgent()
+{
+    agent_->terminate();
+    const auto status = agent_->status();
+    if (!status || !WIFEXITED(*status))
+        throw std::runtime_error("the agent did not end by itself on SIGTERM:\n" + agentLog());
 }
 
 int AgentSession::agentLogLines(const std::string& text) const

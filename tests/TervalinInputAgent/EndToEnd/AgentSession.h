@@ -33,6 +33,11 @@ public:
     void startAgent(tervalin::testing::X11Session::Environment environment = {});
     tervalin::testing::SessionProcess& agent() { return *agent_; }
     std::string agentLog() const;
+    // Ends the agent as a logout does and waits until it has ended: its log
+    // is whole then, every line it logged before written out (a thread of
+    // its own writes them, some time after they are said). Throws when it
+    // did not end by itself.
+    void endAgent();
     // What the kill switch's file says ("true" while engaged, "false"); empty
     // before the agent first wrote it.
     std::string pauseState() const;

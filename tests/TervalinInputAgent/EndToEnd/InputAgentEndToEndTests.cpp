@@ -137,6 +137,7 @@ TEST_F(InputAgentEndToEndTest, EachApplicationsProfileDecidesAndTheKillSwitchLet
     EXPECT_EQ(Strokes(all.end() - static_cast<long>(plainCopy.size()), all.end()), plainCopy)
         << describe(readKeyLog(alpha));
     EXPECT_TRUE(keysLeftDown(readKeyLog(alpha)).empty()) << describe(readKeyLog(alpha));
+    session_->endAgent();
     EXPECT_EQ(session_->agentLogLines(" error "), 0) << session_->agentLog();
 }
 
@@ -328,6 +329,7 @@ TEST_F(InputAgentEndToEndTest, WindowsModeScrollsTheMouseTheWindowsWayUntilTheKi
     session_->x11().input().chord({XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Super_L}, XKB_KEY_Escape);
     ASSERT_TRUE(eventually([&] { return session_->pauseState() == "true"; })) << session_->agentLog();
     ASSERT_TRUE(eventually([&] { return natural() == 1u; })) << session_->agentLog();
+    session_->endAgent();
     EXPECT_EQ(session_->agentLogLines(" error "), 0) << session_->agentLog();
 }
 

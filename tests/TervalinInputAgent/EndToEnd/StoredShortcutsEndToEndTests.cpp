@@ -141,6 +141,7 @@ TEST_P(StoredShortcutsEndToEndTest, EachShortcutAnswersToTheKeyItWasRecordedOn)
     press({"LCTL", "LALT"}, "PAUS");
     EXPECT_TRUE(eventually([&] { return session_->pauseState() == "true"; }))
         << "Ctrl+Alt+Pause\n" << session_->agentLog();
+    session_->endAgent();
     EXPECT_EQ(session_->agentLogLines(" error "), 0) << session_->agentLog();
 }
 
