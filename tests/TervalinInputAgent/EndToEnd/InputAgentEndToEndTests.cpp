@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -41,6 +42,30 @@ Strokes strokes(const std::filesystem::path& log)
 bool recorded(const std::filesystem::path& log, std::size_t count)
 {
     return eventually([&] { return readKeyLog(log).size() >= count; });
+}
+
+// The key typed after everything a test judges, which no rule names.
+const Strokes lastKey{{true, XKB_KEY_z}, {false, XKB_KEY_z}};
+
+// Types the last key and waits until the client has it: whatever the keys
+// typed before it came to, it reached the client before the last key, so
+// the log is whole up to it.
+bool typeLastKey(tervalin::testing::X11SessionInput& input, const std::filesystem::path& log)
+{
+    const auto lastKeysUp = [&] {
+        const auto records = readKeyLog(log);
+        return std::ranges::count_if(records,
+                                     [](const auto& record) { return !record.press && record.keysym == XKB_KEY_z; });
+    };
+    const auto before = lastKeysUp();
+    input.tap(XKB_KEY_z);
+    return eventually([&] { return lastKeysUp() > before; });
+}
+
+Strokes operator+(Strokes first, const Strokes& second)
+{
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
 }
 
 // Control+C as Full swap delivers it to an application with the
@@ -103,10 +128,9 @@ TEST_F(InputAgentEndToEndTest, EachApplicationsProfileDecidesAndTheKillSwitchLet
     const int alphaChords = session_->heldBackChords();
 
     controlC(alpha, remappedCopy.size());
-    ASSERT_TRUE(recorded(alpha, remappedCopy.size() + 1));
-    auto expected = remappedCopy;
-    expected.emplace_back(false, XKB_KEY_Control_L);
-    EXPECT_EQ(strokes(alpha), expected) << describe(readKeyLog(alpha));
+    ASSERT_TRUE(typeLastKey(session_->x11().input(), alpha)) << describe(readKeyLog(alpha));
+    EXPECT_EQ(strokes(alpha), (remappedCopy + Strokes{{false, XKB_KEY_Control_L}} + lastKey))
+        << describe(readKeyLog(alpha));
 
     // The native profile of Beta: its Control+C is its own.
     activate("Beta");
@@ -152,10 +176,9 @@ TEST_F(InputAgentEndToEndTest, ARewriteTypedWhileTheAgentLooksWhoHoldsItsChordsR
     ASSERT_TRUE(eventually([&] { return session_->agentLogLines("stands still for") == 1; })) << session_->agentLog();
 
     ASSERT_NO_FATAL_FAILURE(controlC(alpha, remappedCopy.size()));
-    ASSERT_TRUE(recorded(alpha, remappedCopy.size() + 1));
-    auto expected = remappedCopy;
-    expected.emplace_back(false, XKB_KEY_Control_L);
-    EXPECT_EQ(strokes(alpha), expected) << describe(readKeyLog(alpha));
+    ASSERT_TRUE(typeLastKey(session_->x11().input(), alpha)) << describe(readKeyLog(alpha));
+    EXPECT_EQ(strokes(alpha), (remappedCopy + Strokes{{false, XKB_KEY_Control_L}} + lastKey))
+        << describe(readKeyLog(alpha));
 }
 
 TEST_F(InputAgentEndToEndTest, KeysNoRuleNamesArriveUntouchedAndInOrder)
@@ -198,11 +221,14 @@ TEST_F(InputAgentEndToEndTest, AnAgentStoppedMidChordLeavesNoKeyDownInTheClient)
     input.press(XKB_KEY_c);
     ASSERT_TRUE(recorded(alpha, remappedCopy.size())) << describe(readKeyLog(alpha));
     input.release(XKB_KEY_c);
+    const auto agentProcess = session_->agent().pid();
     session_->agent().terminate();
     input.release(XKB_KEY_Control_L);
-    input.sync();
+    // The server has carried out everything the agent asked of it once it
+    // let go of its connection.
+    ASSERT_TRUE(eventually([&] { return !session_->x11().state().hasClientOfProcess(agentProcess); }));
 
-    ASSERT_TRUE(recorded(alpha, remappedCopy.size() + 1));
+    ASSERT_TRUE(typeLastKey(input, alpha)) << describe(readKeyLog(alpha));
     EXPECT_TRUE(keysLeftDown(readKeyLog(alpha)).empty()) << describe(readKeyLog(alpha));
 }
 
