@@ -23,8 +23,12 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace tervalin::input_agent {
 
@@ -73,19 +77,28 @@ platform::X11InputOptions::HoldStall testHoldStall()
 }
 
 // End-to-end tests stop the first look at who else holds the chords the
-// agent takes right after its requests went out, for the milliseconds
-// TERVALIN_TEST_CHORD_PROBE_STALL names, as a busy machine may: keys typed
-// meanwhile must reach the client as they would at any other moment. Only a
-// test build reads it.
-platform::Duration testChordProbeStall()
+// agent takes right after its requests went out, until the file that
+// TERVALIN_TEST_CHORD_PROBE_STALL names exists, as a busy machine may stop
+// it: keys typed meanwhile must reach the client as they would at any other
+// moment. Only a test build reads it.
+std::function<void()> testChordProbeStall()
 {
 #ifdef TERVALIN_TEST_HOOKS
-    const char* value = std::getenv("TERVALIN_TEST_CHORD_PROBE_STALL");
-    const long milliseconds = value == nullptr ? 0 : std::strtol(value, nullptr, 10);
-    if (milliseconds > 0)
-        return std::chrono::milliseconds(milliseconds);
+    const char* file = std::getenv("TERVALIN_TEST_CHORD_PROBE_STALL");
+    if (file == nullptr || *file == '\0')
+        return {};
+    return [file = std::filesystem::path(file)] {
+        // A test that failed before it let go must not leave the look
+        // stopped for good.
+        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
+        std::error_code error;
+        while (!std::filesystem::exists(file, error) && std::chrono::steady_clock::now() < limit)
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        vantrel::core::VantrelLogger::inputAgent().notice("The look at who holds which chord goes on");
+    };
+#else
+    return {};
 #endif
-    return platform::Duration::zero();
 }
 
 ProcessBackends::Desktop chooseDesktop(const ProcessBackends::DisplayLost& displayLost)

@@ -10,16 +10,15 @@
 
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <utility>
 #include <vector>
 
 namespace platform {
 
 X11KeyChordProbe::X11KeyChordProbe(std::shared_ptr<X11Connection> connection, std::shared_ptr<OpenboxReads> openbox,
-                                   std::shared_ptr<X11EventPump> rootEvents, Duration standStill)
+                                   std::shared_ptr<X11EventPump> rootEvents, std::function<void()> standStill)
     : connection_(std::move(connection)), openbox_(std::move(openbox)), rootEvents_(std::move(rootEvents)),
-      standStill_(standStill)
+      standStill_(std::move(standStill))
 {
 }
 
@@ -99,11 +98,9 @@ std::optional<KeyChordSet> X11KeyChordProbe::heldElsewhere(const KeyChordSet& ch
     xcb_allow_events(c, XCB_ALLOW_REPLAY_KEYBOARD, XCB_CURRENT_TIME);
     xcb_ungrab_server(c);
     connection_->flush();
-    if (const auto still = std::exchange(standStill_, Duration::zero()); still > Duration::zero()) {
-        logger_.notice("A look at who holds which chord stands still for " +
-                       std::to_string(std::chrono::duration_cast<std::chrono::milliseconds>(still).count()) +
-                       " ms, as a test asked");
-        std::this_thread::sleep_for(still);
+    if (const auto still = std::exchange(standStill_, nullptr)) {
+        logger_.notice("A look at who holds which chord stands still, as a test asked");
+        still();
     }
     for (const Probe& probe : probes) {
         xcb_generic_error_t* error = xcb_request_check(c, probe.grab);

@@ -6,6 +6,7 @@
 #include "Platform/WindowManagerKeys/linux/OpenboxReads.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -35,11 +36,11 @@ public:
     // machine in a few tenths of a second.
     static constexpr Duration quietLimit = std::chrono::milliseconds(750);
 
-    // For tests alone, `standStill`: the first look stops that long once its
+    // For tests alone, `standStill`: the first look runs it once its
     // requests are out, before it reads their answers, as a thread
-    // descheduled there on a busy machine does, and says so in the log.
+    // descheduled there on a busy machine stops, and says so in the log.
     X11KeyChordProbe(std::shared_ptr<X11Connection> connection, std::shared_ptr<OpenboxReads> openbox,
-                     std::shared_ptr<X11EventPump> rootEvents = nullptr, Duration standStill = Duration::zero());
+                     std::shared_ptr<X11EventPump> rootEvents = nullptr, std::function<void()> standStill = {});
 
     std::optional<KeyChordSet> heldElsewhere(const KeyChordSet& chords) override;
     Subscription watchHolders(std::function<void()> changed) override;
@@ -49,7 +50,7 @@ private:
     const std::shared_ptr<OpenboxReads> openbox_;
     const std::shared_ptr<X11EventPump> rootEvents_;
     std::mutex mutex_;
-    Duration standStill_; // under mutex_
+    std::function<void()> standStill_; // under mutex_
     const Logger logger_{"com.caldremon.tervalin.platform", "window-manager-keys"};
 };
 

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -172,10 +173,18 @@ TEST_F(InputAgentEndToEndTest, EachApplicationsProfileDecidesAndTheKillSwitchLet
 TEST_F(InputAgentEndToEndTest, ARewriteTypedWhileTheAgentLooksWhoHoldsItsChordsReachesTheClientWhole)
 {
     const auto alpha = session_->startRecorder("Alpha");
-    session_->startAgent({{"TERVALIN_TEST_CHORD_PROBE_STALL", "3000"}});
-    ASSERT_TRUE(eventually([&] { return session_->agentLogLines("stands still for") == 1; })) << session_->agentLog();
+    // The agent's first look stands still until this file exists, which the
+    // test makes once the keys typed meanwhile have come, or as it ends.
+    struct LookHeld {
+        std::filesystem::path file;
+        void letGo() const { std::ofstream created(file); }
+        ~LookHeld() { letGo(); }
+    } look{session_->x11().directory() / "look-goes-on"};
+    session_->startAgent({{"TERVALIN_TEST_CHORD_PROBE_STALL", look.file.string()}});
+    ASSERT_TRUE(eventually([&] { return session_->agentLogLines("stands still") == 1; })) << session_->agentLog();
 
     ASSERT_NO_FATAL_FAILURE(controlC(alpha, remappedCopy.size()));
+    look.letGo();
     ASSERT_TRUE(typeLastKey(session_->x11().input(), alpha)) << describe(readKeyLog(alpha));
     EXPECT_EQ(strokes(alpha), (remappedCopy + Strokes{{false, XKB_KEY_Control_L}} + lastKey))
         << describe(readKeyLog(alpha));
