@@ -758,11 +758,16 @@ TEST_F(WindowManagerKeysEndToEndTest, GnomesOverlayKeyIsSetAsideAndComesBackAsIt
         << gnomeKeys() << driverLog();
 
     driver_->kill();
-    EXPECT_NE(gnomeKeys().find("org.gnome.mutter overlay-key ''"), std::string::npos) << "the crash left it aside";
     vantrel::core::VantrelConfig config{};
     config.onboarding.completed = true;
     installation_->writeConfig(config);
     ASSERT_NO_FATAL_FAILURE(launch());
+    // The next start gives back only what still reads as set aside when it
+    // looks: its line says that nothing, the agents that outlived the crash
+    // among them, gave it back before.
+    EXPECT_TRUE(driver_->waitForErrorLine(std::string(givenBackLine) + " gsettings:org.gnome.mutter/overlay-key"))
+        << "the crash did not leave it aside until the next start\n"
+        << driverLog();
     EXPECT_TRUE(eventually([&] { return gnomeKeys() == before; })) << gnomeKeys() << "\n" << before
                                                                         << driverLog();
     EXPECT_TRUE(eventually([&] { return fileText(dconfStorage()) == storedBefore; }))
