@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/FileSearch/linux/DesktopFileSearch.h"
+#include "Platform/Foundation/Scheduler/linux/ThreadRunQueueClock.h"
 #include "Platform/Foundation/Scheduler/sim/VirtualScheduler.h"
 
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
@@ -221,17 +222,24 @@ TEST_F(IndexedFileSearchTest, AnIndexThatFloodsAndNeverAnswersIsLeftAtTheDeadlin
     FakeFileIndex index(bus_.address(), {{"flood report", url(home_ / "flood report")}},
                         FakeFileIndex::Mode::flood);
     ASSERT_TRUE(index.started());
-    DesktopFileSearch search = indexedSearch(seconds(0.5));
+    const Duration deadline = seconds(0.5);
+    DesktopFileSearch search = indexedSearch(deadline);
 
-    const auto started = std::chrono::steady_clock::now();
+    // The search runs on this thread, which may wait for a processor on a
+    // busy machine: that wait is not the search's.
+    const ThreadRunQueueClock clock;
+    const ThreadTimes started = clock.read(true);
     const std::vector<FoundFile> found = find(search, "report");
-    const auto took = std::chrono::steady_clock::now() - started;
+    const ThreadTimes ended = clock.read(true);
+    const Duration took = (ended.wall - started.wall) - (ended.runQueueWait - started.runQueueWait);
 
-    // The deadline and a grace for what came by then to be read, generous
-    // for a busy machine; a search that waited for the reply would take the
-    // bus's own timeout, a full second after the deadline.
-    EXPECT_LT(took, std::chrono::milliseconds(500 + 900))
-        << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    // The deadline counts from the search's start, the bus's set-up
+    // included, and what came by then is read at once after it. A search
+    // that waited for the reply would end with the bus's own timeout, a full
+    // second after the deadline, however little of the time before it this
+    // thread ran: the bound lies half a second from either.
+    EXPECT_LT(took, deadline + seconds(0.5)) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count()
+                                              << " ms";
     EXPECT_EQ(paths(found), std::set<fs::path>{home_ / "flood report"});
 }
 
