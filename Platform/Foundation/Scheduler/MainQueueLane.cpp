@@ -3,7 +3,6 @@
 
 #include "Platform/Foundation/Scheduler/CaughtWork.h"
 
-#include <chrono>
 #include <condition_variable>
 #include <deque>
 #include <future>
@@ -89,17 +88,27 @@ public:
         return isCurrent();
     }
 
-    bool runAloneUntil(const std::function<bool()>& done, Duration limit)
+    // The limit is measured on `clock`, the scheduler's, and looked at
+    // before each piece of work and not only while none waits: work that
+    // keeps coming would otherwise keep the lane, and the program that waits
+    // for it, past its limit for as long as it came.
+    bool runAloneUntil(const std::function<bool()>& done, Duration limit, const Scheduler& clock)
     {
-        const auto deadline =
-            std::chrono::steady_clock::now() + std::chrono::duration_cast<std::chrono::steady_clock::duration>(limit);
+        const Duration deadline = clock.uptime() + limit;
         while (!done()) {
             std::function<void()> next;
             {
                 std::unique_lock lock(mutex_);
-                if (!changed_.wait_until(lock, deadline, [this] { return closed_ || !pending_.empty(); })
-                    || pending_.empty())
-                    return done();
+                for (;;) {
+                    const Duration left = deadline - clock.uptime();
+                    if (left < Duration::zero() || closed_)
+                        return done();
+                    if (!pending_.empty())
+                        break;
+                    if (left == Duration::zero())
+                        return done();
+                    changed_.wait_for(lock, left);
+                }
                 next = std::move(pending_.front());
                 pending_.pop_front();
             }
@@ -152,7 +161,7 @@ WallTime MainQueueLane::now() const { return scheduler_.now(); }
 
 bool MainQueueLane::runOwnWorkUntil(const std::function<bool()>& done, Duration limit)
 {
-    return lane_->runAloneUntil(done, limit);
+    return lane_->runAloneUntil(done, limit, scheduler_);
 }
 
 } // namespace platform

@@ -34,9 +34,10 @@ public:
     WallTime now() const override;
 
     // Runs the lane's work alone, in order, what comes meanwhile from any
-    // thread included, until `done` holds or `limit` has passed on the
-    // steady clock; whether `done` held. The main queue's other work waits,
-    // and the lane's work that ran here does not run again.
+    // thread included, until `done` holds or more than `limit` has passed
+    // on the scheduler's clock, however much work still waits then; whether
+    // `done` held. The main queue's other work waits, and the lane's work
+    // that ran here does not run again.
     bool runOwnWorkUntil(const std::function<bool()>& done, Duration limit);
 
 private:

@@ -89,6 +89,26 @@ TEST_F(MainQueueLaneTest, RunAloneStopsOnceDoneHoldsAndSaysWhenItNeverDid)
     EXPECT_THAT(log, ElementsAre("first", "second"));
 }
 
+// A lost display's ending waits for the save no longer than its limit, even
+// while work keeps coming to the lane: each piece here takes half a second
+// and puts the next. Whatever is put, nothing starts once the limit has
+// passed.
+TEST_F(MainQueueLaneTest, RunAloneEndsAtItsLimitWhileWorkKeepsComing)
+{
+    int ran = 0;
+    std::function<void()> piece = [&] {
+        ++ran;
+        scheduler.elapse(500ms);
+        if (ran < 100)
+            own->async(piece);
+    };
+    own->async(piece);
+
+    EXPECT_FALSE(lane.runOwnWorkUntil([] { return false; }, 2s));
+    EXPECT_EQ(ran, 5) << "the pieces that started by the limit, at 0, 0.5, 1, 1.5 and 2 s";
+    EXPECT_EQ(scheduler.uptime(), 2500ms);
+}
+
 // The turns of a save come back from the threads that wrote and asked: the
 // lane run alone waits for them, work handed over with sync too.
 TEST_F(MainQueueLaneTest, RunAloneTakesTheWorkOtherThreadsPutOnTheLaneMeanwhile)
