@@ -145,15 +145,6 @@ TaskbarPanel& TaskbarStripController::makeStripPanel(const std::string& displayI
     return *panel;
 }
 
-const std::optional<platform::json::Value>& TaskbarStripController::windowsOnScreen()
-{
-    // The list is read again only when the desktop said its windows changed
-    // since the last reading; without a desktop that says so, every time.
-    if (s_.windowListWatch == nullptr || std::exchange(windowServerChanged_, false))
-        readWindowsOnScreen();
-    return windowsOnScreen_;
-}
-
 void TaskbarStripController::readWindowsOnScreen()
 {
     // The reading asks the X server and may wait on it, and the main thread
@@ -170,11 +161,15 @@ void TaskbarStripController::readWindowsOnScreen()
             // A list that cannot be read counts as empty, and is read again
             // at the next sync.
             windowServerChanged_ = true;
-        const bool changed = windows != windowsOnScreen_;
+        const bool changed = !std::exchange(windowsRead_, true) || windows != windowsOnScreen_;
         windowsOnScreen_ = std::move(windows);
         const bool again = std::exchange(readWindowsAgain_, false);
+        // The strip goes by the new list at once, but reads the windows
+        // again only at a word of the desktop's or the refresh's next tick:
+        // a window whose title keeps changing would otherwise have the X
+        // server read back to back.
         if (changed && stripActive())
-            sync(false);
+            sync(false, false);
         // A sync may have started the reading asked for already.
         if (again && !readingWindows_)
             readWindowsOnScreen();
@@ -193,18 +188,23 @@ void TaskbarStripController::readWindowsOnScreen()
     });
 }
 
-std::set<std::string> TaskbarStripController::fullscreenDisplayIDs(const std::vector<TaskbarScreen>& screens,
-                                                                   const std::vector<std::string>& wanted)
+std::optional<std::set<std::string>> TaskbarStripController::fullscreenDisplayIDs(
+    const std::vector<TaskbarScreen>& screens, const std::vector<std::string>& wanted, bool readWindows)
 {
     std::set<std::string> fullscreen;
     if (s_.windowServer == nullptr)
         return fullscreen;
-    const std::optional<platform::json::Value>& windows = windowsOnScreen();
+    // Read again only when the desktop said its windows changed since the
+    // last reading; without a desktop that says so, every time.
+    if (readWindows && (s_.windowListWatch == nullptr || std::exchange(windowServerChanged_, false)))
+        readWindowsOnScreen();
+    if (!windowsRead_)
+        return std::nullopt;
     for (const TaskbarScreen& screen : screens) {
         if (!screen.displayID
             || std::find(wanted.begin(), wanted.end(), *screen.displayID) == wanted.end())
             continue;
-        if (showsFullScreenWindow(windows, screen.serverBounds, s_.ownProcessID))
+        if (showsFullScreenWindow(windowsOnScreen_, screen.serverBounds, s_.ownProcessID))
             fullscreen.insert(*screen.displayID);
     }
     return fullscreen;
@@ -212,7 +212,7 @@ std::set<std::string> TaskbarStripController::fullscreenDisplayIDs(const std::ve
 
 void TaskbarStripController::syncPanels() { sync(true); }
 
-void TaskbarStripController::sync(bool askForWindows)
+void TaskbarStripController::sync(bool askForWindows, bool readWindows)
 {
     if (!stripActive()) {
         hideAll();
@@ -236,22 +236,26 @@ void TaskbarStripController::sync(bool askForWindows)
             ++entry;
     }
 
-    const std::set<std::string> fullscreen = fullscreenDisplayIDs(screens, wanted);
-    const std::vector<std::string> shown = TaskbarLayout::visibleDisplayIDs(config, available, fullscreen);
-    for (const TaskbarScreen& screen : screens) {
-        if (!screen.displayID || std::find(wanted.begin(), wanted.end(), *screen.displayID) == wanted.end())
-            continue;
-        const std::string& displayID = *screen.displayID;
-        if (std::find(shown.begin(), shown.end(), displayID) != shown.end()) {
-            TaskbarPanel& panel = makeStripPanel(displayID);
-            const auto frame = stripFrame(screen, config.taskbar.position);
-            // Only what changed reaches the window system.
-            if (!(panel.frame() == frame))
-                panel.setFrame(frame);
-            if (!panel.isVisible())
-                panel.orderFront();
-        } else if (const auto found = panels_.find(displayID); found != panels_.end()) {
-            found->second->orderOut();
+    // Until the windows on screen are first read, nobody knows whether a
+    // display shows a full-screen video: its strip neither comes up over
+    // it nor goes, and waits for the reading.
+    if (const auto fullscreen = fullscreenDisplayIDs(screens, wanted, readWindows)) {
+        const std::vector<std::string> shown = TaskbarLayout::visibleDisplayIDs(config, available, *fullscreen);
+        for (const TaskbarScreen& screen : screens) {
+            if (!screen.displayID || std::find(wanted.begin(), wanted.end(), *screen.displayID) == wanted.end())
+                continue;
+            const std::string& displayID = *screen.displayID;
+            if (std::find(shown.begin(), shown.end(), displayID) != shown.end()) {
+                TaskbarPanel& panel = makeStripPanel(displayID);
+                const auto frame = stripFrame(screen, config.taskbar.position);
+                // Only what changed reaches the window system.
+                if (!(panel.frame() == frame))
+                    panel.setFrame(frame);
+                if (!panel.isVisible())
+                    panel.orderFront();
+            } else if (const auto found = panels_.find(displayID); found != panels_.end()) {
+                found->second->orderOut();
+            }
         }
     }
 

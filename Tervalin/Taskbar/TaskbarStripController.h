@@ -68,7 +68,9 @@ struct TaskbarStripActions {
 // The taskbar strip on every display that should carry it: one panel per
 // display, placed on the configured edge, hidden while Windows mode is off,
 // the runtime is paused or the taskbar is disabled, and ordered out on a
-// display where another application shows a full-screen window. While a
+// display where another application shows a full-screen window (a strip
+// waits for the first reading of the windows on screen before it shows at
+// all, so that it never comes up over a video only to go). While a
 // strip shows, it asks for the window list as soon as the desktop says its
 // windows changed, the desktop switches, the screens change or the window
 // agent has taken new settings; it reads the windows on screen again at a
@@ -143,17 +145,19 @@ private:
     bool stripActive() const;
     TaskbarPanel& makeStripPanel(const std::string& displayID);
     std::set<std::string> visiblePanelIDs() const;
-    std::set<std::string> fullscreenDisplayIDs(const std::vector<TaskbarScreen>& screens,
-                                               const std::vector<std::string>& wanted);
-    // The window server's windows on screen, as last read; starts a new
-    // reading when the desktop said they changed.
-    const std::optional<platform::json::Value>& windowsOnScreen();
+    // The displays that show another application's full-screen window;
+    // none while the windows on screen were never read, when nobody knows.
+    // Starts a new reading first if `readWindows` and one is due.
+    std::optional<std::set<std::string>> fullscreenDisplayIDs(const std::vector<TaskbarScreen>& screens,
+                                                              const std::vector<std::string>& wanted,
+                                                              bool readWindows);
     // Reads the windows on screen on the window queue, one reading at a
     // time; a list that differs from the last syncs the strip again.
     void readWindowsOnScreen();
     // syncPanels; the refresh's tick asks for the window list only when the
-    // desktop said its windows changed (askForWindows false).
-    void sync(bool askForWindows);
+    // desktop said its windows changed (askForWindows false), and the sync
+    // that a reading's list brings starts no reading (readWindows false).
+    void sync(bool askForWindows, bool readWindows = true);
     // The list may differ now: a visible strip asks for it at once, a
     // hidden one once it shows.
     void windowListChanged();
@@ -193,6 +197,9 @@ private:
     platform::Subscription windowDetailObserver_;
     std::shared_ptr<platform::Queue> windowQueue_;
     std::optional<platform::json::Value> windowsOnScreen_;
+    // A reading has come back: until then windowsOnScreen_ says nothing,
+    // not that there are no windows.
+    bool windowsRead_ = false;
     // The desktop said its windows changed since the list was last read.
     bool windowServerChanged_ = true;
     bool readingWindows_ = false;

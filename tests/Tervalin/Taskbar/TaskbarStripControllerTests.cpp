@@ -119,6 +119,70 @@ TEST_F(TaskbarStripControllerTest, TheWindowsOnScreenAreReadOffTheMainQueue)
     EXPECT_EQ(world.windowReads.onTheMainQueue(), 0);
 }
 
+// Until the windows on screen are first read, nobody knows whether a
+// full-screen video plays: the strip neither shows nor hides on that, and
+// goes by the first reading once it is back. A server that gives no list
+// shows no full-screen window.
+struct FirstReadingCase {
+    std::string name;
+    std::function<void(StripWorld&)> desktop;
+    bool shown;
+};
+
+class FirstReadingTest : public TaskbarStripControllerTest, public ::testing::WithParamInterface<FirstReadingCase> {};
+
+TEST_P(FirstReadingTest, TheStripShowsOrStaysAwayByTheFirstReadingOfTheWindows)
+{
+    GetParam().desktop(world);
+    start();
+    world.turnOn();
+    ASSERT_EQ(world.windowReads.elsewhere(), 1);
+
+    EXPECT_EQ(world.visibleStrips(), GetParam().shown ? std::vector<std::string>{"1"} : std::vector<std::string>{});
+    const RecordingPanel* strip = world.strip("1");
+    EXPECT_EQ(strip != nullptr ? strip->orderedFront : 0, GetParam().shown ? 1 : 0)
+        << "the strip came up before the windows were read";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Desktops, FirstReadingTest,
+    ::testing::Values(
+        FirstReadingCase{"AFullScreenVideo",
+                         [](StripWorld& world) {
+                             world.windowServer.open({.ownerPID = 77, .x = 0, .y = 0, .width = 1440, .height = 900});
+                         },
+                         false},
+        FirstReadingCase{"AWindow",
+                         [](StripWorld& world) {
+                             world.windowServer.open({.ownerPID = 77, .x = 10, .y = 10, .width = 300, .height = 200});
+                         },
+                         true},
+        FirstReadingCase{"NoList", [](StripWorld& world) { world.windowServer.answerWith(std::nullopt); }, true}),
+    [](const auto& row) { return row.param.name; });
+
+// Without the desktop's word the windows on screen are read at the
+// refresh's every second. A list that differs from the last is gone by at
+// once and starts no reading of its own: a window that keeps changing (a
+// title that counts, a window being moved) would otherwise have the X
+// server read back to back.
+TEST(TaskbarStripWithoutWatchTest, AWindowThatKeepsChangingIsReadOnceASecond)
+{
+    StripWorld world(false);
+    const auto moving = world.windowServer.open({.ownerPID = 77, .x = 10, .y = 10, .width = 300, .height = 200});
+    int moves = 0;
+    world.windowReads.afterEachReading = [&] {
+        if (++moves < 100)
+            world.windowServer.setBounds(moving, 10 + moves, 10, 300, 200);
+    };
+    world.controller->start();
+    world.turnOn();
+    EXPECT_THAT(world.visibleStrips(), ElementsAre("1"));
+    const int first = world.windowReads.elsewhere();
+    EXPECT_EQ(first, 1);
+    world.advance(3.0);
+    EXPECT_EQ(world.windowReads.elsewhere(), first + 3);
+}
+
 struct FullScreenCase {
     std::string name;
     std::string window;

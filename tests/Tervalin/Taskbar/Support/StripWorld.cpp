@@ -100,7 +100,10 @@ WindowReadPlaces::WindowReadPlaces(const platform::WindowServerList& server, std
 std::optional<platform::json::Value> WindowReadPlaces::copyWindowInfo(std::uint32_t options) const
 {
     ++(mainQueue_->isCurrent() ? onTheMainQueue_ : elsewhere_);
-    return server_.copyWindowInfo(options);
+    auto windows = server_.copyWindowInfo(options);
+    if (afterEachReading)
+        afterEachReading();
+    return windows;
 }
 
 StripWorld::StripWorld(bool watchTheWindows)

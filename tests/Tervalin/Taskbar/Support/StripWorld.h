@@ -128,6 +128,10 @@ public:
     int onTheMainQueue() const { return onTheMainQueue_; }
     int elsewhere() const { return elsewhere_; }
 
+    // Called after each reading, on the reader's thread, as a window that
+    // keeps changing changes between two readings.
+    std::function<void()> afterEachReading;
+
 private:
     const platform::WindowServerList& server_;
     const std::shared_ptr<platform::Queue> mainQueue_;
