@@ -1,9 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/UI/FloatingPanel.h"
 
-#include "Platform/UI/X11TaskbarState.h"
-
-#include <QGuiApplication>
 
 namespace platform {
 
@@ -31,13 +28,7 @@ void FloatingPanel::orderOut() { hide(); }
 
 void FloatingPanel::showEvent(QShowEvent* event)
 {
-    // Before the window is mapped, so the window manager reads the state
-    // when it takes the window on.
-    if (QGuiApplication::platformName() == QLatin1String("xcb")) {
-        if (!taskbarState_)
-            taskbarState_ = std::make_unique<X11TaskbarState>();
-        taskbarState_->setSkipsTaskbarBeforeMap(static_cast<std::uint32_t>(winId()));
-    }
+    taskbarMark_.beforeMap();
     QWidget::showEvent(event);
 }
 

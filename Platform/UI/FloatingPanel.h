@@ -1,14 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "Platform/UI/X11TaskbarMark.h"
+
 #include <QWidget>
 
 #include <functional>
 #include <memory>
 
 namespace platform {
-
-class X11TaskbarState;
 
 // A panel of our own over other applications' windows: the window switcher,
 // the window previews, the snapping outline. It never takes the keyboard
@@ -58,8 +58,7 @@ private:
 
     std::function<void(bool)> pointerTracking_;
     bool pointerInside_ = false;
-    // Made on the first show, on the X11 platform only.
-    std::unique_ptr<X11TaskbarState> taskbarState_;
+    X11TaskbarMark taskbarMark_{*this};
 };
 
 } // namespace platform

@@ -3,7 +3,6 @@
 
 #include "Platform/UI/FocusLossWatch.h"
 #include "Platform/UI/QtDevicePixels.h"
-#include "Platform/UI/X11TaskbarState.h"
 #include "Platform/UI/X11WindowActivation.h"
 
 #include <QEvent>
@@ -40,10 +39,8 @@ QtLauncherPanel::QtLauncherPanel(std::shared_ptr<Queue> mainQueue, QWidget* cont
         if (resignKey_)
             resignKey_();
     });
-    if (onX11()) {
-        taskbarState_ = std::make_unique<X11TaskbarState>();
+    if (onX11())
         activation_ = std::make_unique<X11WindowActivation>();
-    }
 }
 
 QtLauncherPanel::~QtLauncherPanel() = default;
@@ -73,11 +70,7 @@ void QtLauncherPanel::setFrame(const DisplayRect& frame)
 
 void QtLauncherPanel::showEvent(QShowEvent* event)
 {
-    // Before the window is mapped, so the window manager reads the state
-    // when it takes the window on; without waiting on the server, as the
-    // panel opens under the user's key.
-    if (taskbarState_)
-        taskbarState_->setSkipsTaskbarBeforeMap(static_cast<std::uint32_t>(winId()));
+    taskbarMark_.beforeMap();
     QWidget::showEvent(event);
 }
 

@@ -3,6 +3,7 @@
 
 #include "Platform/UI/LauncherPanel.h"
 #include "Platform/UI/WindowBackground.h"
+#include "Platform/UI/X11TaskbarMark.h"
 
 #include <QPointer>
 #include <QVariantAnimation>
@@ -13,7 +14,6 @@
 namespace platform {
 
 class FocusLossWatch;
-class X11TaskbarState;
 class X11WindowActivation;
 
 // The launcher panel as a Qt window: frameless, above normal windows, on
@@ -58,7 +58,7 @@ private:
     DisplayRect frame_;
     std::function<void()> resignKey_;
     QPointer<QVariantAnimation> fade_;
-    std::unique_ptr<X11TaskbarState> taskbarState_;
+    X11TaskbarMark taskbarMark_{*this};
     std::unique_ptr<X11WindowActivation> activation_;
     std::unique_ptr<FocusLossWatch> focusLoss_;
     // Painted by the panel, so its first showing at a large scale does not

@@ -3,12 +3,9 @@
 
 #include "Platform/UI/X11OwnConnection.h"
 
-#include <QGuiApplication>
-
 #include <xcb/xcb.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -78,18 +75,6 @@ void X11TaskbarState::setSkipsTaskbar(std::uint32_t window, bool skips)
     // on: Qt reads and merges it from its own connection when it maps the
     // window, and without the wait that read can come first and drop ours.
     std::free(xcb_get_input_focus_reply(c.xcb, xcb_get_input_focus(c.xcb), nullptr));
-}
-
-void X11TaskbarState::setSkipsTaskbarBeforeMap(std::uint32_t window)
-{
-    const auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
-    if (!connection_ || window == 0 || x11 == nullptr || x11->connection() == nullptr)
-        return setSkipsTaskbar(window, true);
-    // Atoms are the server's, whichever connection interned them.
-    const Connection& c = *connection_;
-    const std::array<xcb_atom_t, 2> states{c.skipTaskbar, c.skipPager};
-    xcb_change_property(x11->connection(), XCB_PROP_MODE_REPLACE, window, c.state, XCB_ATOM_ATOM, 32,
-                        static_cast<std::uint32_t>(states.size()), states.data());
 }
 
 } // namespace platform

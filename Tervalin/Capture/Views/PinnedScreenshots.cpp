@@ -6,6 +6,7 @@
 #include "Platform/UI/CapturedImageConversion.h"
 #include "Platform/UI/QtDevicePixels.h"
 #include "Platform/UI/SymbolView.h"
+#include "Platform/UI/X11TaskbarMark.h"
 
 #include <QGuiApplication>
 #include <QMouseEvent>
@@ -154,6 +155,14 @@ protected:
         QWidget::closeEvent(event);
     }
 
+    // Above the others through the window manager's state; kept off the
+    // taskbar and the pager before the window manager takes it on.
+    void showEvent(QShowEvent* event) override
+    {
+        taskbarMark_.beforeMap();
+        QWidget::showEvent(event);
+    }
+
     void resizeEvent(QResizeEvent*) override
     {
         close_->move(closeInset, closeInset);
@@ -262,6 +271,7 @@ private:
     std::optional<QPointF> movePress_;
     Point resizeAnchor_;
     double resizeAspect_ = 1;
+    platform::X11TaskbarMark taskbarMark_{*this};
 };
 
 PinnedScreenshotController::~PinnedScreenshotController()
@@ -286,9 +296,6 @@ void PinnedScreenshotController::pin(platform::SharedImage image)
                    windows_.end());
     auto* window = new PinnedScreenshotWindow(std::move(image), {});
     windows_.emplace_back(window);
-    // Above the others through the window manager's state; kept off the
-    // taskbar and the pager before the window manager takes it on.
-    taskbarState_.setSkipsTaskbarBeforeMap(static_cast<std::uint32_t>(window->winId()));
     window->show();
 }
 

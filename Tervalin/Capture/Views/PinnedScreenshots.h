@@ -2,7 +2,6 @@
 #pragma once
 
 #include "Platform/Capture/CapturedImage.h"
-#include "Platform/UI/X11TaskbarState.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -34,7 +33,6 @@ public:
 
 private:
     std::vector<QPointer<PinnedScreenshotWindow>> windows_;
-    platform::X11TaskbarState taskbarState_;
 };
 
 } // namespace tervalin::app

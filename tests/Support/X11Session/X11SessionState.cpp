@@ -228,21 +228,24 @@ bool X11SessionState::keyboardIsGrabbed() const
     return reply && reply->status == XCB_GRAB_STATUS_ALREADY_GRABBED;
 }
 
-bool X11SessionState::hasClientOfProcess(pid_t pid) const
+bool X11SessionState::hasClientOfProcess(pid_t pid) const { return clientCountOfProcess(pid) > 0; }
+
+std::size_t X11SessionState::clientCountOfProcess(pid_t pid) const
 {
     // No client named: the server answers for every client it holds.
     const xcb_res_client_id_spec_t everyClient{XCB_NONE, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     auto* c = connection_.get();
     auto reply = x11Reply(xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &everyClient), nullptr));
     if (!reply)
-        return false;
+        return 0;
+    std::size_t count = 0;
     for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem > 0; xcb_res_client_id_value_next(&it)) {
         if (xcb_res_client_id_value_value_length(it.data) < 1)
             continue;
         if (static_cast<pid_t>(*xcb_res_client_id_value_value(it.data)) == pid)
-            return true;
+            ++count;
     }
-    return false;
+    return count;
 }
 
 std::optional<std::uint32_t> X11SessionState::screenPixel(int x, int y) const

@@ -4,6 +4,7 @@
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Properties.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <ostream>
@@ -88,6 +89,8 @@ public:
     // has read the end of its socket, which can come after the process was
     // reaped.
     bool hasClientOfProcess(pid_t pid) const;
+    // How many connections of this process the server holds.
+    std::size_t clientCountOfProcess(pid_t pid) const;
     // The windows the window manager manages for this process
     // (_NET_WM_PID) that are on screen now: a program's panels.
     std::vector<xcb_window_t> shownClientsOf(pid_t pid) const;
