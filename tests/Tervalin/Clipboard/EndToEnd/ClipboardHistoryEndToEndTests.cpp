@@ -360,10 +360,11 @@ TEST_F(ClipboardHistoryEndToEndTest, ACopyMadeWhileTheHistoryLoadsIsThereAfterAS
 }
 
 // The display goes away while a copy waits to be saved (the history's file
-// is slow to read, so nothing can be written before) and a window's work
-// waits on the main queue, one that runs the toolkit's events and so would
-// meet the lost display again: the program saves the copy before it ends,
-// the window's work never cutting the saving short.
+// is slow to read, so nothing can be written before, and comes off the disk
+// only as the program's ending begins) and a window's work waits on the main
+// queue, one that runs the toolkit's events and so would meet the lost
+// display again: the program saves the copy before it ends, the window's
+// work never cutting the saving short.
 TEST_F(ClipboardHistoryEndToEndTest, ACopyIsSavedWhenTheDisplayGoesAwayWhileAWindowsWorkWaitsToRun)
 {
     {
@@ -376,15 +377,14 @@ TEST_F(ClipboardHistoryEndToEndTest, ACopyIsSavedWhenTheDisplayGoesAwayWhileAWin
 
     const fs::path gate = session->directory() / "load-gate";
     StoreRun lost(*session, "store-2",
-                  {"--load-gate", gate.string(), "--display-loss", "--window-work-at-the-loss"});
+                  {"--load-gate", gate.string(), "--display-loss", "--window-work-at-the-loss",
+                   "--gate-opens-at-the-loss"});
     xclip("clipboard", "", "at the loss");
     lost.waitForItems(R"([{"pinned":false,"text":"at the loss"}])");
     session->endServer();
-    ASSERT_TRUE(eventually([&] { return lost.logMentions("lost the X display"); }, 30s)) << session->logs();
-    // The file comes off the disk only now, in the ending.
-    std::ofstream(gate).flush();
     // Judged once it has ended: it says so when every part has saved.
     ASSERT_TRUE(lost.ends(30s)) << session->logs();
+    EXPECT_TRUE(lost.logMentions("lost the X display")) << session->logs();
     EXPECT_TRUE(lost.logMentions("Saved what the lost display left unsaved; ending")) << session->logs();
     const auto history = openedHistory();
     ASSERT_TRUE(history.has_value()) << session->logs();

@@ -13,6 +13,9 @@
 // --window-work-at-the-loss: and then a window's work waits on the main
 // queue, one that runs the toolkit's events, as a modal dialog or a menu
 // does.
+// --gate-opens-at-the-loss: the load gate opens as the ending begins, before
+// the history's last save: the load finishes in the ending, however long the
+// test took to hear of the loss.
 #include "Tervalin/App/UnfinishedWork.h"
 #include "Tervalin/App/Views/DisplayLossEnding.h"
 #include "Tervalin/Clipboard/ClipboardHistoryLastSave.h"
@@ -36,6 +39,7 @@
 #include <chrono>
 #include <csignal>
 #include <cstdio>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <thread>
@@ -130,12 +134,14 @@ int main(int argc, char** argv)
     std::filesystem::path loadGate;
     bool endsAtALoss = false;
     bool windowWorkAtTheLoss = false;
+    bool gateOpensAtTheLoss = false;
     for (int at = 1; at < argc; ++at) {
         const std::string option = argv[at];
         if (option == "--load-gate" && at + 1 < argc)
             loadGate = argv[at + 1];
         endsAtALoss = endsAtALoss || option == "--display-loss";
         windowWorkAtTheLoss = windowWorkAtTheLoss || option == "--window-work-at-the-loss";
+        gateOpensAtTheLoss = gateOpensAtTheLoss || option == "--gate-opens-at-the-loss";
     }
 
     // Lives longer than the toolkit, which reports the display's loss.
@@ -181,6 +187,8 @@ int main(int argc, char** argv)
             });
         });
     }
+    if (displayLoss && gateOpensAtTheLoss)
+        displayLoss->add("the load gate", [loadGate] { std::ofstream(loadGate).flush(); });
     if (displayLoss) {
         displayLoss->add("the clipboard history", [&store, &lane] {
             tervalin::app::saveClipboardHistoryBeforeTheEnd(store, lane, platform::seconds(2));
