@@ -23,12 +23,10 @@
 
 #include <chrono>
 #include <cstdlib>
-#include <filesystem>
-#include <functional>
 #include <sstream>
 #include <string>
-#include <system_error>
 #include <thread>
+#include <utility>
 
 namespace tervalin::input_agent {
 
@@ -77,28 +75,28 @@ platform::X11InputOptions::HoldStall testHoldStall()
 }
 
 // End-to-end tests stop the first look at who else holds the chords the
-// agent takes right after its requests went out, until the file that
-// TERVALIN_TEST_CHORD_PROBE_STALL names exists, as a busy machine may stop
-// it: keys typed meanwhile must reach the client as they would at any other
-// moment. Only a test build reads it.
-std::function<void()> testChordProbeStall()
+// agent takes right after its requests went out, for the milliseconds
+// TERVALIN_TEST_CHORD_PROBE_STALL names, as a busy machine may: keys typed
+// meanwhile must reach the client as they would at any other moment. Only a
+// test build reads it.
+platform::X11KeyChordProbe::TestHooks testChordProbeHooks()
 {
+    platform::X11KeyChordProbe::TestHooks hooks;
 #ifdef TERVALIN_TEST_HOOKS
-    const char* file = std::getenv("TERVALIN_TEST_CHORD_PROBE_STALL");
-    if (file == nullptr || *file == '\0')
-        return {};
-    return [file = std::filesystem::path(file)] {
-        // A test that failed before it let go must not leave the look
-        // stopped for good.
-        const auto limit = std::chrono::steady_clock::now() + std::chrono::minutes(2);
-        std::error_code error;
-        while (!std::filesystem::exists(file, error) && std::chrono::steady_clock::now() < limit)
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        vantrel::core::VantrelLogger::inputAgent().notice("The look at who holds which chord goes on");
-    };
-#else
-    return {};
+    const char* value = std::getenv("TERVALIN_TEST_CHORD_PROBE_STALL");
+    const long milliseconds = value == nullptr ? 0 : std::strtol(value, nullptr, 10);
+    if (milliseconds > 0) {
+        hooks.betweenWrites = [still = std::make_shared<bool>(true), milliseconds] {
+            if (!std::exchange(*still, false))
+                return;
+            vantrel::core::VantrelLogger::inputAgent().notice(
+                "A look at who holds which chord stands still for " + std::to_string(milliseconds) +
+                " ms, as a test asked");
+            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
+        };
+    }
 #endif
+    return hooks;
 }
 
 ProcessBackends::Desktop chooseDesktop(const ProcessBackends::DisplayLost& displayLost)
@@ -122,7 +120,8 @@ ProcessBackends::Desktop chooseDesktop(const ProcessBackends::DisplayLost& displ
         desktop.hid = std::make_unique<platform::X11HIDSystem>(probe->displayName());
         desktop.description = "the X display " + probe->displayName();
         desktop.chordProbe = std::make_unique<platform::X11KeyChordProbe>(
-            probe, std::make_shared<platform::X11OpenboxReads>(probe), rootEvents, testChordProbeStall());
+            probe->displayName(), std::make_shared<platform::X11OpenboxReads>(probe), rootEvents,
+            testChordProbeHooks());
         desktop.focusedWindow = std::make_unique<platform::X11FocusedWindowClass>(probe);
         desktop.displayWatch = std::make_unique<platform::X11DisplayWatch>(
             probe, [displayLost, display = probe->displayName()] { displayLost(display); });

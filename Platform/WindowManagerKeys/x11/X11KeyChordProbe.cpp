@@ -7,20 +7,43 @@
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Error.h"
 #include "Platform/X11/X11EventPump.h"
+#include "Platform/X11/X11Reply.h"
 
-#include <cstdlib>
+#include <algorithm>
 #include <string>
 #include <utility>
 #include <vector>
 
 namespace platform {
 
-X11KeyChordProbe::X11KeyChordProbe(std::shared_ptr<X11Connection> connection, std::shared_ptr<OpenboxReads> openbox,
-                                   std::shared_ptr<X11EventPump> rootEvents, std::function<void()> standStill)
-    : connection_(std::move(connection)), openbox_(std::move(openbox)), rootEvents_(std::move(rootEvents)),
-      standStill_(std::move(standStill))
+namespace {
+
+// What one batch writes at most: the server's grab, a grab and its ungrab
+// for each chord, the replay, the server let go of.
+constexpr std::size_t batchBytes = sizeof(xcb_grab_server_request_t)
+    + X11KeyChordProbe::batchChords * (sizeof(xcb_grab_key_request_t) + sizeof(xcb_ungrab_key_request_t))
+    + sizeof(xcb_allow_events_request_t) + sizeof(xcb_ungrab_server_request_t);
+// xcb's output buffer, which it writes out whenever a request would not fit.
+constexpr std::size_t xcbOutputBuffer = 16384;
+static_assert(batchBytes <= xcbOutputBuffer / 2, "a batch goes out in one write");
+
+} // namespace
+
+struct X11KeyChordProbe::Try {
+    std::uint16_t keyCode;
+    std::uint64_t flags;
+    xcb_keycode_t keycode;
+    std::uint16_t modifiers;
+};
+
+X11KeyChordProbe::X11KeyChordProbe(std::string displayName, std::shared_ptr<OpenboxReads> openbox,
+                                   std::shared_ptr<X11EventPump> rootEvents, TestHooks hooks)
+    : displayName_(std::move(displayName)), openbox_(std::move(openbox)), rootEvents_(std::move(rootEvents)),
+      hooks_(std::move(hooks))
 {
 }
+
+X11KeyChordProbe::~X11KeyChordProbe() = default;
 
 Subscription X11KeyChordProbe::watchHolders(std::function<void()> changed)
 {
@@ -44,21 +67,41 @@ Subscription X11KeyChordProbe::watchHolders(std::function<void()> changed)
     return subscription;
 }
 
+X11Connection* X11KeyChordProbe::connection()
+{
+    if (connection_ && !connection_->hasError())
+        return connection_.get();
+    connection_.reset();
+    try {
+        connection_ = X11Connection::open(displayName_);
+    } catch (const X11Error& error) {
+        logger_.error(std::string("Cannot tell who holds which chord: ") + error.what());
+    }
+    return connection_.get();
+}
+
 std::optional<KeyChordSet> X11KeyChordProbe::heldElsewhere(const KeyChordSet& chords)
 {
     std::lock_guard lock(mutex_);
     KeyChordSet held;
     if (chords.empty())
         return held;
-    if (connection_->hasError())
+    X11Connection* const connection = this->connection();
+    if (connection == nullptr)
         return std::nullopt;
+    xcb_connection_t* c = connection->get();
     std::shared_ptr<const X11Keymap> keymap;
     try {
-        keymap = X11Keymap::load(connection_->get());
+        keymap = X11Keymap::load(c);
     } catch (const X11Error& error) {
         logger_.error(std::string("Cannot tell who holds which chord: ") + error.what());
         return std::nullopt;
     }
+    std::vector<Try> tries;
+    forEachChord(chords, [&](std::uint16_t keyCode, std::uint64_t flags) {
+        if (const auto keycode = keymap->keycode(keyCode))
+            tries.push_back({keyCode, flags, *keycode, static_cast<std::uint16_t>(x11ModifiersForFlags(flags))});
+    });
     // Last before the grabs: openbox may begin a reading meanwhile only when
     // another program asks it to just then.
     if (!openbox_->awaitQuiet(quietLimit)) {
@@ -66,49 +109,41 @@ std::optional<KeyChordSet> X11KeyChordProbe::heldElsewhere(const KeyChordSet& ch
         return std::nullopt;
     }
 
-    struct Probe {
-        std::uint16_t keyCode;
-        std::uint64_t flags;
-        xcb_void_cookie_t grab;
-    };
-    std::vector<Probe> probes;
-    xcb_connection_t* c = connection_->get();
-    const xcb_window_t root = connection_->root();
-    // A grab of ours takes the key it names from everyone while it stands:
-    // a user's Super pressed then, or the Super of a rewrite the input agent
-    // posts, would reach nobody, nor the keys typed with it. So each grab is
-    // let go of by the very next request, and the whole look goes out as one
-    // batch that the server serves alone, before whatever another program
-    // sends, XTest's keys among them. The grab is synchronous, and let go
-    // of by a replay at the end: a keyboard's key that the server read
-    // between two of these requests goes on as if nothing had been grabbed,
-    // however long this thread then takes to read the answers.
-    xcb_grab_server(c);
-    forEachChord(chords, [&](std::uint16_t keyCode, std::uint64_t flags) {
-        const auto keycode = keymap->keycode(keyCode);
-        if (!keycode)
-            return;
-        const auto modifiers = static_cast<std::uint16_t>(x11ModifiersForFlags(flags));
-        probes.push_back({keyCode, flags,
-                          xcb_grab_key_checked(c, 0, root, modifiers, *keycode, XCB_GRAB_MODE_ASYNC,
-                                               XCB_GRAB_MODE_SYNC)});
-        // Lets go of our own grab only, never of another program's.
-        xcb_ungrab_key(c, *keycode, root, modifiers);
-    });
-    xcb_allow_events(c, XCB_ALLOW_REPLAY_KEYBOARD, XCB_CURRENT_TIME);
-    xcb_ungrab_server(c);
-    connection_->flush();
-    if (const auto still = std::exchange(standStill_, nullptr)) {
-        logger_.notice("A look at who holds which chord stands still, as a test asked");
-        still();
-    }
-    for (const Probe& probe : probes) {
-        xcb_generic_error_t* error = xcb_request_check(c, probe.grab);
-        if (error == nullptr)
-            continue;
-        if (error->error_code == XCB_ACCESS)
-            held.add(probe.keyCode, probe.flags);
-        std::free(error);
+    const xcb_window_t root = connection->root();
+    for (std::size_t first = 0; first < tries.size(); first += batchChords) {
+        const std::size_t end = std::min(tries.size(), first + batchChords);
+        // A grab of ours takes the key it names from everyone while it
+        // stands: a user's Super pressed then, or the Super of a rewrite the
+        // input agent posts, would reach nobody, nor the keys typed with it.
+        // So each grab is let go of by the very next request, and the batch
+        // goes out in one write that the server serves alone, before
+        // whatever another program sends, XTest's keys among them. Written
+        // in one piece (nothing else is queued: everything before waited for
+        // its answer), it holds the server only while the server works
+        // through it, never while this thread may stand still between two
+        // writes. The grab is synchronous, and let go of by a replay at the
+        // end: a keyboard's key that the server read between two of these
+        // requests goes on as if nothing had been grabbed.
+        std::vector<xcb_void_cookie_t> grabs;
+        grabs.reserve(end - first);
+        xcb_grab_server(c);
+        for (std::size_t at = first; at < end; ++at) {
+            const Try& chord = tries[at];
+            grabs.push_back(xcb_grab_key_checked(c, 0, root, chord.modifiers, chord.keycode, XCB_GRAB_MODE_ASYNC,
+                                                 XCB_GRAB_MODE_SYNC));
+            // Lets go of our own grab only, never of another program's.
+            xcb_ungrab_key(c, chord.keycode, root, chord.modifiers);
+        }
+        xcb_allow_events(c, XCB_ALLOW_REPLAY_KEYBOARD, XCB_CURRENT_TIME);
+        xcb_ungrab_server(c);
+        connection->flush();
+        if (hooks_.betweenWrites)
+            hooks_.betweenWrites();
+        for (std::size_t at = first; at < end; ++at) {
+            const X11ErrorReply error = x11Check(c, grabs[at - first]);
+            if (error && error->error_code == XCB_ACCESS)
+                held.add(tries[at].keyCode, tries[at].flags);
+        }
     }
     return held;
 }

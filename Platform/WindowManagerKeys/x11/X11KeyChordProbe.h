@@ -6,9 +6,11 @@
 #include "Platform/WindowManagerKeys/linux/OpenboxReads.h"
 
 #include <chrono>
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <string>
 
 namespace platform {
 
@@ -24,6 +26,10 @@ class X11EventPump;
 // probe first waits until openbox is quiet, and tells nothing when it is not
 // within `quietLimit`. Safe to use from any thread.
 //
+// The look goes out in batches that the server serves alone, each written
+// in one piece on a connection of the probe's own: the server is never
+// held while this process could stand still (see heldElsewhere).
+//
 // With `rootEvents`, the pump of a connection that may hear the root
 // window's property changes, it tells its watcher of each reading openbox
 // begins (openbox sets _OB_THEME once it has parsed its file, before it
@@ -35,22 +41,44 @@ public:
     // thread that answers anyone, and openbox rereads a large file on a busy
     // machine in a few tenths of a second.
     static constexpr Duration quietLimit = std::chrono::milliseconds(750);
+    // The most chords one batch tries: a batch must fit xcb's output buffer
+    // (16 KiB) with room to spare, or xcb writes out its first part by
+    // itself and the rest after, with the server ours in between.
+    static constexpr std::size_t batchChords = 256;
 
-    // For tests alone, `standStill`: the first look runs it once its
-    // requests are out, before it reads their answers, as a thread
-    // descheduled there on a busy machine stops, and says so in the log.
-    X11KeyChordProbe(std::shared_ptr<X11Connection> connection, std::shared_ptr<OpenboxReads> openbox,
-                     std::shared_ptr<X11EventPump> rootEvents = nullptr, std::function<void()> standStill = {});
+    // What tests make a look do, at moments a busy machine may choose too;
+    // nothing by default.
+    struct TestHooks {
+        // Called on the looking thread each time a batch has gone out,
+        // before anything more is written: a test holds the thread there.
+        std::function<void()> betweenWrites;
+    };
+
+    // Looks on the display of that name, through a connection it opens at
+    // its first look.
+    X11KeyChordProbe(std::string displayName, std::shared_ptr<OpenboxReads> openbox,
+                     std::shared_ptr<X11EventPump> rootEvents = nullptr, TestHooks hooks = {});
+    ~X11KeyChordProbe() override;
 
     std::optional<KeyChordSet> heldElsewhere(const KeyChordSet& chords) override;
     Subscription watchHolders(std::function<void()> changed) override;
 
 private:
-    const std::shared_ptr<X11Connection> connection_;
+    struct Try;
+
+    // The probe's own connection, opened when there is none or it broke;
+    // null when the display cannot be reached. Under mutex_.
+    X11Connection* connection();
+
+    const std::string displayName_;
     const std::shared_ptr<OpenboxReads> openbox_;
     const std::shared_ptr<X11EventPump> rootEvents_;
     std::mutex mutex_;
-    std::function<void()> standStill_; // under mutex_
+    // No other part of the process writes on it: a thread that waits for a
+    // reply on a connection has xcb write out everything queued there, half
+    // a batch too.
+    std::shared_ptr<X11Connection> connection_; // under mutex_
+    const TestHooks hooks_;
     const Logger logger_{"com.caldremon.tervalin.platform", "window-manager-keys"};
 };
 

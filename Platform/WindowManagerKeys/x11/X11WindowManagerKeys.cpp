@@ -27,7 +27,7 @@ std::string lowerCase(std::string text)
 OpenboxReload openboxReloadOn(const std::shared_ptr<X11Connection>& connection, OpenboxReload::Timing timing)
 {
     auto openbox = std::make_shared<X11OpenboxReads>(connection);
-    auto probe = connection ? std::make_shared<X11KeyChordProbe>(connection, openbox) : nullptr;
+    auto probe = connection ? std::make_shared<X11KeyChordProbe>(connection->displayName(), openbox) : nullptr;
     return OpenboxReload(
         std::move(openbox), std::move(probe), [](Duration pause) { std::this_thread::sleep_for(pause); }, timing);
 }

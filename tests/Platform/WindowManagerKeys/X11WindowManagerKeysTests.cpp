@@ -16,13 +16,18 @@
 
 #include <atomic>
 #include <chrono>
+#include <climits>
+#include <condition_variable>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <future>
+#include <mutex>
 #include <regex>
 #include <sstream>
 #include <thread>
+
+#include <xcb/xcbext.h>
 
 namespace platform {
 namespace {
@@ -30,6 +35,7 @@ namespace {
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tervalin::testing::eventually;
+using tervalin::testing::WaitSite;
 using tervalin::testing::X11Session;
 using tervalin::testing::X11SessionOptions;
 
@@ -64,7 +70,7 @@ KeyChordSet chordsOf(const fs::path& file)
 // A probe as the input agent makes one: it waits until openbox is quiet.
 X11KeyChordProbe probeOn(const std::shared_ptr<X11Connection>& connection)
 {
-    return X11KeyChordProbe(connection, std::make_shared<X11OpenboxReads>(connection));
+    return X11KeyChordProbe(connection->displayName(), std::make_shared<X11OpenboxReads>(connection));
 }
 
 // The chords of `expected` that `held` lacks, as key code and flags.
@@ -341,6 +347,110 @@ TEST_F(X11WindowManagerKeysTest, OpenboxSaysItHasReadItsFileOnceItHoldsThatFiles
         EXPECT_EQ(heldElsewhere(*tab), bindsAltTab);
         EXPECT_TRUE(heldElsewhere(*f4));
     }
+}
+
+// Holds a look's thread each time it stands between two writes, until the
+// test lets it go on, as a busy machine or a stopped process may hold it.
+class StandsBetweenWrites {
+public:
+    X11KeyChordProbe::TestHooks hooks()
+    {
+        return {[this] {
+            std::unique_lock lock(mutex_);
+            ++stood_;
+            changed_.notify_all();
+            changed_.wait(lock, [&] { return letGo_ >= stood_; });
+        }};
+    }
+    int stood() const
+    {
+        std::lock_guard lock(mutex_);
+        return stood_;
+    }
+    // Lets the look go on from its stand `number`, and from every one with
+    // `everything`.
+    void letGo(int number = INT_MAX)
+    {
+        std::lock_guard lock(mutex_);
+        letGo_ = number;
+        changed_.notify_all();
+    }
+
+private:
+    mutable std::mutex mutex_;
+    std::condition_variable changed_;
+    int stood_ = 0;
+    int letGo_ = 0;
+};
+
+// Whether the server answers a round trip on `connection` within `limit`.
+bool answers(X11Connection& connection, std::chrono::milliseconds limit, WaitSite site = {})
+{
+    xcb_connection_t* c = connection.get();
+    const unsigned sequence = xcb_get_input_focus(c).sequence;
+    xcb_flush(c);
+    const bool came = eventually(
+        [&] {
+            void* reply = nullptr;
+            xcb_generic_error_t* error = nullptr;
+            const bool polled = xcb_poll_for_reply(c, sequence, &reply, &error) != 0;
+            std::free(reply);
+            std::free(error);
+            return polled;
+        },
+        limit, site);
+    if (!came)
+        xcb_discard_reply(c, sequence);
+    return came;
+}
+
+// A look goes out in batches, and its thread may stand still between two
+// writes, descheduled on a busy machine or in a process that was stopped:
+// the server must go on serving every other program then, not wait for the
+// rest of a batch that holds it.
+TEST_F(X11WindowManagerKeysTest, AnotherProgramIsAnsweredWhileALookStandsBetweenTwoWrites)
+{
+    // Generous for a round trip of a few microseconds, and for a look that
+    // reaches its first batch once openbox is quiet; finite, since the
+    // look stands until the test lets it go on.
+    constexpr auto limit = 10s;
+    const auto keymap = X11Keymap::load(session_->connection()->get());
+    KeyChordSet chords;
+    for (std::uint16_t keyCode = 0; keyCode < KeyChordSet::keyCount; ++keyCode) {
+        for (unsigned combination = 0; combination < KeyChordSet::combinationCount && keymap->keycode(keyCode);
+             ++combination)
+            chords.add(keyCode, KeyChordSet::combinationFlags(combination));
+        if (chords.size() > X11KeyChordProbe::batchChords * 3 / 2)
+            break;
+    }
+    ASSERT_GT(chords.size(), X11KeyChordProbe::batchChords) << "chords for two batches";
+    const int batches = 2;
+
+    StandsBetweenWrites stands;
+    X11KeyChordProbe probe(session_->display(), std::make_shared<X11OpenboxReads>(session_->connection()), nullptr,
+                           stands.hooks());
+    auto look = std::async(std::launch::async, [&] { return probe.heldElsewhere(chords); });
+    const struct LetGo {
+        StandsBetweenWrites& stands;
+        std::future<std::optional<KeyChordSet>>& look;
+        ~LetGo()
+        {
+            stands.letGo();
+            if (look.valid())
+                look.wait();
+        }
+    } letGo{stands, look};
+
+    const auto other = X11Connection::open(session_->display());
+    for (int stand = 1; stand <= batches; ++stand) {
+        SCOPED_TRACE(stand);
+        ASSERT_TRUE(eventually([&] { return stands.stood() >= stand; }, limit)) << "the look stood between two writes";
+        EXPECT_TRUE(answers(*other, limit)) << "another program's round trip came back while the look stood";
+        stands.letGo(stand);
+    }
+    ASSERT_EQ(look.wait_for(limit), std::future_status::ready) << "the look ended";
+    EXPECT_TRUE(look.get().has_value());
+    EXPECT_EQ(stands.stood(), batches);
 }
 
 TEST_F(X11WindowManagerKeysTest, TheProbeTellsOnlyChordsAnotherClientHolds)

@@ -242,7 +242,7 @@ protected:
     {
         if (!probe_) {
             probe_ = std::make_unique<platform::X11KeyChordProbe>(
-                session_->connection(), std::make_shared<platform::X11OpenboxReads>(session_->connection()));
+                session_->display(), std::make_shared<platform::X11OpenboxReads>(session_->connection()));
         }
         platform::KeyChordSet chord;
         chord.add(keyCode, flags);
