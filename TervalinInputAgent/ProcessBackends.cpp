@@ -21,12 +21,14 @@
 #include "Platform/X11/X11EventPump.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
+#include <charconv>
 #include <chrono>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <sstream>
 #include <string>
-#include <thread>
-#include <utility>
+#include <system_error>
 
 namespace tervalin::input_agent {
 
@@ -74,27 +76,19 @@ platform::X11InputOptions::HoldStall testHoldStall()
 #endif
 }
 
-// End-to-end tests stop the first look at who else holds the chords the
-// agent takes right after its requests went out, for the milliseconds
-// TERVALIN_TEST_CHORD_PROBE_STALL names, as a busy machine may: keys typed
-// meanwhile must reach the client as they would at any other moment. Only a
-// test build reads it.
+// End-to-end tests have a keyboard press the key whose virtual key code
+// TERVALIN_TEST_CHORD_PROBE_KEY_AMID names in the middle of a look at who
+// else holds the chords the agent takes, once the modifiers of one such chord
+// of it are held, as a user may type the chord just then: it must reach the
+// agent as at any other moment. Only a test build reads it.
 platform::X11KeyChordProbe::TestHooks testChordProbeHooks()
 {
     platform::X11KeyChordProbe::TestHooks hooks;
 #ifdef TERVALIN_TEST_HOOKS
-    const char* value = std::getenv("TERVALIN_TEST_CHORD_PROBE_STALL");
-    const long milliseconds = value == nullptr ? 0 : std::strtol(value, nullptr, 10);
-    if (milliseconds > 0) {
-        hooks.betweenWrites = [still = std::make_shared<bool>(true), milliseconds] {
-            if (!std::exchange(*still, false))
-                return;
-            vantrel::core::VantrelLogger::inputAgent().notice(
-                "A look at who holds which chord stands still for " + std::to_string(milliseconds) +
-                " ms, as a test asked");
-            std::this_thread::sleep_for(std::chrono::milliseconds(milliseconds));
-        };
-    }
+    const char* value = std::getenv("TERVALIN_TEST_CHORD_PROBE_KEY_AMID");
+    std::uint16_t keyCode = 0;
+    if (value != nullptr && std::from_chars(value, value + std::strlen(value), keyCode).ec == std::errc())
+        hooks.keyAmid = keyCode;
 #endif
     return hooks;
 }

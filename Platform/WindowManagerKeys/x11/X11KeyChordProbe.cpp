@@ -10,31 +10,114 @@
 #include "Platform/X11/X11Reply.h"
 
 #include <algorithm>
+#include <optional>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
+
+#include <xcb/xtest.h>
 
 namespace platform {
 
 namespace {
 
-// What one batch writes at most: the server's grab, a grab and its ungrab
-// for each chord, the replay, the server let go of.
-constexpr std::size_t batchBytes = sizeof(xcb_grab_server_request_t)
+// What one batch writes at most: the server's grab, the pointer's, a grab
+// and its ungrab for each chord, a key a test types amid them, the replay,
+// the pointer and the server let go of.
+constexpr std::size_t batchBytes = sizeof(xcb_grab_server_request_t) + sizeof(xcb_grab_pointer_request_t)
     + X11KeyChordProbe::batchChords * (sizeof(xcb_grab_key_request_t) + sizeof(xcb_ungrab_key_request_t))
-    + sizeof(xcb_allow_events_request_t) + sizeof(xcb_ungrab_server_request_t);
+    + sizeof(xcb_test_fake_input_request_t) + sizeof(xcb_allow_events_request_t)
+    + sizeof(xcb_ungrab_pointer_request_t) + sizeof(xcb_ungrab_server_request_t);
 // xcb's output buffer, which it writes out whenever a request would not fit.
 constexpr std::size_t xcbOutputBuffer = 16384;
 static_assert(batchBytes <= xcbOutputBuffer / 2, "a batch goes out in one write");
 
-} // namespace
+// The innermost window the pointer is in, and the modifiers held.
+struct PointerPlace {
+    xcb_window_t window = XCB_NONE;
+    std::uint16_t modifiers = 0;
+};
 
-struct X11KeyChordProbe::Try {
+// Asked window by window from the root down (a round trip each), as the
+// server finds it for the pointer's events.
+PointerPlace pointerPlace(xcb_connection_t* c, xcb_window_t root)
+{
+    PointerPlace place{root, 0};
+    // Deeper than any window tree a desktop builds.
+    for (int depth = 0; depth < 64; ++depth) {
+        const auto reply = x11Reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, place.window), nullptr));
+        if (!reply || !reply->same_screen)
+            break;
+        place.modifiers = reply->mask;
+        if (reply->child == XCB_NONE)
+            break;
+        place.window = reply->child;
+    }
+    return place;
+}
+
+// One chord to try, as the server names it.
+struct Try {
     std::uint16_t keyCode;
     std::uint64_t flags;
     xcb_keycode_t keycode;
     std::uint16_t modifiers;
 };
+
+// Where in `batch` a test's keyboard presses `keyCode`, with `held` the
+// modifiers held now: right after the grab of its chord with them.
+std::optional<std::size_t> keyAmid(std::span<const Try> batch, std::uint16_t keyCode, std::uint16_t held)
+{
+    const auto modifiers = static_cast<std::uint16_t>(held & 0xFF & ~XCB_MOD_MASK_LOCK);
+    for (std::size_t at = 0; at < batch.size(); ++at) {
+        if (batch[at].keyCode == keyCode && batch[at].modifiers == modifiers)
+            return at;
+    }
+    return std::nullopt;
+}
+
+// Writes one batch in one piece: see heldElsewhere. The cookies of its
+// grabs, in its order.
+std::vector<xcb_void_cookie_t> writeBatch(X11Connection& connection, std::span<const Try> batch,
+                                          xcb_window_t pointerWindow, std::optional<std::size_t> amid)
+{
+    xcb_connection_t* c = connection.get();
+    const xcb_window_t root = connection.root();
+    std::vector<xcb_void_cookie_t> grabs;
+    grabs.reserve(batch.size());
+    xcb_grab_server(c);
+    // A real keyboard's key the server reads between two of these requests
+    // would still meet a grab of ours. The keyboard and the pointer stand
+    // still for the batch instead: such a key waits, and once the batch is
+    // over it meets the grabs it would have met just after, the input
+    // agent's own among them, as if typed then. The pointer is grabbed where
+    // it is, and no window hears of it leaving or entering; a grab of the
+    // keyboard would tell the focused window it lost the focus and got it
+    // back.
+    const xcb_grab_pointer_cookie_t stillness = xcb_grab_pointer(
+        c, 0, pointerWindow, 0, XCB_GRAB_MODE_SYNC, XCB_GRAB_MODE_SYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+    for (std::size_t at = 0; at < batch.size(); ++at) {
+        const Try& chord = batch[at];
+        grabs.push_back(xcb_grab_key_checked(c, 0, root, chord.modifiers, chord.keycode, XCB_GRAB_MODE_ASYNC,
+                                             XCB_GRAB_MODE_SYNC));
+        if (amid == at)
+            xcb_test_fake_input(c, XCB_KEY_PRESS, chord.keycode, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+        // Lets go of our own grab only, never of another program's.
+        xcb_ungrab_key(c, chord.keycode, root, chord.modifiers);
+    }
+    // When the pointer was not to be had (another program holds it, say),
+    // nothing stood still: a key one of our grabs caught then goes on as
+    // typed, to the focused window, rather than leave the keyboard ours.
+    xcb_allow_events(c, XCB_ALLOW_REPLAY_KEYBOARD, XCB_CURRENT_TIME);
+    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    xcb_ungrab_server(c);
+    xcb_discard_reply(c, stillness.sequence);
+    connection.flush();
+    return grabs;
+}
+
+} // namespace
 
 X11KeyChordProbe::X11KeyChordProbe(std::string displayName, std::shared_ptr<OpenboxReads> openbox,
                                    std::shared_ptr<X11EventPump> rootEvents, TestHooks hooks)
@@ -109,40 +192,35 @@ std::optional<KeyChordSet> X11KeyChordProbe::heldElsewhere(const KeyChordSet& ch
         return std::nullopt;
     }
 
-    const xcb_window_t root = connection->root();
+    // A grab of ours takes the key it names from everyone while it stands:
+    // a user's Super pressed then, or the Super of a rewrite the input agent
+    // posts, would reach nobody, nor the keys typed with it. So each grab is
+    // let go of by the very next request, and each batch goes out in one
+    // write that the server serves alone, before whatever another program
+    // sends: XTest's keys, or a grab that ours would refuse, a menu's of the
+    // pointer say. Written in one piece (nothing else is queued: everything
+    // before waited for its answer), a batch holds the server only while the
+    // server works through it, never while this thread may stand still
+    // between two writes.
     for (std::size_t first = 0; first < tries.size(); first += batchChords) {
-        const std::size_t end = std::min(tries.size(), first + batchChords);
-        // A grab of ours takes the key it names from everyone while it
-        // stands: a user's Super pressed then, or the Super of a rewrite the
-        // input agent posts, would reach nobody, nor the keys typed with it.
-        // So each grab is let go of by the very next request, and the batch
-        // goes out in one write that the server serves alone, before
-        // whatever another program sends, XTest's keys among them. Written
-        // in one piece (nothing else is queued: everything before waited for
-        // its answer), it holds the server only while the server works
-        // through it, never while this thread may stand still between two
-        // writes. The grab is synchronous, and let go of by a replay at the
-        // end: a keyboard's key that the server read between two of these
-        // requests goes on as if nothing had been grabbed.
-        std::vector<xcb_void_cookie_t> grabs;
-        grabs.reserve(end - first);
-        xcb_grab_server(c);
-        for (std::size_t at = first; at < end; ++at) {
-            const Try& chord = tries[at];
-            grabs.push_back(xcb_grab_key_checked(c, 0, root, chord.modifiers, chord.keycode, XCB_GRAB_MODE_ASYNC,
-                                                 XCB_GRAB_MODE_SYNC));
-            // Lets go of our own grab only, never of another program's.
-            xcb_ungrab_key(c, chord.keycode, root, chord.modifiers);
+        const auto batch = std::span<const Try>(tries).subspan(first, std::min(batchChords, tries.size() - first));
+        const PointerPlace pointer = pointerPlace(c, connection->root());
+        const auto modifiersHeld = static_cast<std::uint16_t>(pointer.modifiers & ~keymap->numLockMask());
+        std::optional<std::size_t> amid;
+        if (hooks_.keyAmid && !keyTypedAmid_)
+            amid = keyAmid(batch, *hooks_.keyAmid, modifiersHeld);
+        const std::vector<xcb_void_cookie_t> grabs = writeBatch(*connection, batch, pointer.window, amid);
+        if (amid) {
+            keyTypedAmid_ = true;
+            logger_.notice("A keyboard pressed key " + std::to_string(batch[*amid].keycode) +
+                           " amid a look at who holds which chord, as a test asked");
         }
-        xcb_allow_events(c, XCB_ALLOW_REPLAY_KEYBOARD, XCB_CURRENT_TIME);
-        xcb_ungrab_server(c);
-        connection->flush();
         if (hooks_.betweenWrites)
             hooks_.betweenWrites();
-        for (std::size_t at = first; at < end; ++at) {
-            const X11ErrorReply error = x11Check(c, grabs[at - first]);
+        for (std::size_t at = 0; at < batch.size(); ++at) {
+            const X11ErrorReply error = x11Check(c, grabs[at]);
             if (error && error->error_code == XCB_ACCESS)
-                held.add(tries[at].keyCode, tries[at].flags);
+                held.add(batch[at].keyCode, batch[at].flags);
         }
     }
     return held;

@@ -7,9 +7,11 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 
 namespace platform {
@@ -28,7 +30,10 @@ class X11EventPump;
 //
 // The look goes out in batches that the server serves alone, each written
 // in one piece on a connection of the probe's own: the server is never
-// held while this process could stand still (see heldElsewhere).
+// held while this process could stand still. The keyboard and the pointer
+// stand still while a batch's grabs come and go, so that no key typed then
+// meets one of them: it waits, and meets the grabs it would have met just
+// after the look, the input agent's own among them (see heldElsewhere).
 //
 // With `rootEvents`, the pump of a connection that may hear the root
 // window's property changes, it tells its watcher of each reading openbox
@@ -52,6 +57,13 @@ public:
         // Called on the looking thread each time a batch has gone out,
         // before anything more is written: a test holds the thread there.
         std::function<void()> betweenWrites;
+        // A key (a virtual key code, as chords name theirs) that a keyboard
+        // presses, once, in the middle of the first batch that tries a chord
+        // of it with the modifiers held then: right after that chord's grab,
+        // posted through XTest on the batch's own connection, as the server
+        // may read a real keyboard's key between two requests of ours. The
+        // log says when.
+        std::optional<std::uint16_t> keyAmid;
     };
 
     // Looks on the display of that name, through a connection it opens at
@@ -64,8 +76,6 @@ public:
     Subscription watchHolders(std::function<void()> changed) override;
 
 private:
-    struct Try;
-
     // The probe's own connection, opened when there is none or it broke;
     // null when the display cannot be reached. Under mutex_.
     X11Connection* connection();
@@ -79,6 +89,7 @@ private:
     // a batch too.
     std::shared_ptr<X11Connection> connection_; // under mutex_
     const TestHooks hooks_;
+    bool keyTypedAmid_ = false; // under mutex_
     const Logger logger_{"com.caldremon.tervalin.platform", "window-manager-keys"};
 };
 

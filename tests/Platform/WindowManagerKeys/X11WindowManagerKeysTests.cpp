@@ -355,20 +355,22 @@ class StandsBetweenWrites {
 public:
     X11KeyChordProbe::TestHooks hooks()
     {
-        return {[this] {
+        X11KeyChordProbe::TestHooks hooks;
+        hooks.betweenWrites = [this] {
             std::unique_lock lock(mutex_);
             ++stood_;
             changed_.notify_all();
             changed_.wait(lock, [&] { return letGo_ >= stood_; });
-        }};
+        };
+        return hooks;
     }
     int stood() const
     {
         std::lock_guard lock(mutex_);
         return stood_;
     }
-    // Lets the look go on from its stand `number`, and from every one with
-    // `everything`.
+    // Lets the look go on from its stand `number`, and from every one
+    // without.
     void letGo(int number = INT_MAX)
     {
         std::lock_guard lock(mutex_);
@@ -451,6 +453,67 @@ TEST_F(X11WindowManagerKeysTest, AnotherProgramIsAnsweredWhileALookStandsBetween
     ASSERT_EQ(look.wait_for(limit), std::future_status::ready) << "the look ended";
     EXPECT_TRUE(look.get().has_value());
     EXPECT_EQ(stands.stood(), batches);
+}
+
+// A look holds the keyboard and the pointer still while its grabs come and
+// go. Toolkits take a window's word that the pointer left it or that the
+// focus went for a real one (a GTK window shows itself inactive and ends an
+// edit under way), so no window may hear of the look.
+TEST_F(X11WindowManagerKeysTest, NoWindowHearsThatALookTookThePointerOrTheFocus)
+{
+    const auto client = X11Connection::open(session_->display());
+    xcb_connection_t* c = client->get();
+    const xcb_window_t window = xcb_generate_id(c);
+    const std::uint32_t heard = XCB_EVENT_MASK_ENTER_WINDOW | XCB_EVENT_MASK_LEAVE_WINDOW
+        | XCB_EVENT_MASK_FOCUS_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY;
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, client->root(), 100, 100, 300, 200, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &heard);
+    xcb_map_window(c, window);
+    ASSERT_TRUE(eventually([&] {
+        const auto attributes =
+            x11Reply(xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window), nullptr));
+        return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+    })) << "the window is shown\n" << session_->logs();
+    const auto middle =
+        x11Reply(xcb_translate_coordinates_reply(c, xcb_translate_coordinates(c, window, client->root(), 150, 100),
+                                                 nullptr));
+    ASSERT_TRUE(middle);
+    session_->input().movePointer(middle->dst_x, middle->dst_y);
+    xcb_set_input_focus(c, XCB_INPUT_FOCUS_PARENT, window, XCB_CURRENT_TIME);
+    ASSERT_TRUE(eventually([&] {
+        const auto focus = x11Reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+        const auto pointer = x11Reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, window), nullptr));
+        return focus && focus->focus == window && pointer && pointer->same_screen && pointer->child == XCB_NONE
+            && pointer->win_x == 150 && pointer->win_y == 100;
+    })) << "the window has the focus and the pointer";
+
+    // The words of a grab or of its end, not of the window manager's doings.
+    const auto heardOfAGrab = [&] {
+        std::string words;
+        while (const auto event = x11Reply(xcb_poll_for_event(c))) {
+            const std::uint8_t type = event->response_type & 0x7F;
+            if (type == XCB_ENTER_NOTIFY || type == XCB_LEAVE_NOTIFY) {
+                const auto& crossing = reinterpret_cast<const xcb_enter_notify_event_t&>(*event);
+                if (crossing.mode != XCB_NOTIFY_MODE_NORMAL)
+                    words += type == XCB_ENTER_NOTIFY ? " enter" : " leave";
+            } else if (type == XCB_FOCUS_IN || type == XCB_FOCUS_OUT) {
+                const auto& focus = reinterpret_cast<const xcb_focus_in_event_t&>(*event);
+                if (focus.mode == XCB_NOTIFY_MODE_GRAB || focus.mode == XCB_NOTIFY_MODE_UNGRAB)
+                    words += type == XCB_FOCUS_IN ? " focus-in" : " focus-out";
+            }
+        }
+        return words;
+    };
+    ASSERT_TRUE(client->sync());
+    heardOfAGrab();
+
+    KeyChordSet altTab;
+    altTab.add(48, InputEventFlags::alternate);
+    X11KeyChordProbe probe = probeOn(session_->connection());
+    ASSERT_TRUE(probe.heldElsewhere(altTab).has_value());
+    // Everything the server sent the window before this answer is in.
+    ASSERT_TRUE(client->sync());
+    EXPECT_EQ(heardOfAGrab(), "");
 }
 
 TEST_F(X11WindowManagerKeysTest, TheProbeTellsOnlyChordsAnotherClientHolds)

@@ -5,14 +5,15 @@
 #include "X11Session.h"
 
 #include "Platform/HID/x11/X11DeviceProperties.h"
+#include "Platform/WindowManagerKeys/x11/X11OpenboxReads.h"
 #include "Platform/X11/X11Reply.h"
 #include "VantrelCore/Config/VantrelConfig.h"
+#include "VantrelCore/Input/KeyCode.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -167,28 +168,76 @@ TEST_F(InputAgentEndToEndTest, EachApplicationsProfileDecidesAndTheKillSwitchLet
 }
 
 // The agent looks at which of the window manager's chords another program
-// holds (lone Super among them) by grabbing each on the X server for a
-// moment: keys typed while a look is under way, the Super of a rewrite
-// among them, reach the client whatever the look's thread does meanwhile.
-TEST_F(InputAgentEndToEndTest, ARewriteTypedWhileTheAgentLooksWhoHoldsItsChordsReachesTheClientWhole)
+// holds (Alt+Tab among them) by grabbing each on the X server for a moment,
+// in batches the server serves alone. A real keyboard's key still reaches
+// the server in the middle of a batch: the test build has a keyboard press
+// Tab there once Alt is held. With the pointer free, the look holds the
+// input still meanwhile, and the agent's own grab takes the chord after it
+// as if typed just then: its switcher opens and the client never sees Tab.
+// With the pointer another program's, nothing can stand still, and the key
+// goes on to the client as typed. Either way the keyboard goes on after.
+struct KeyAmidALook {
+    const char* name;
+    bool pointerTakenElsewhere;
+};
+
+class KeyAmidALookTest : public InputAgentEndToEndTest, public ::testing::WithParamInterface<KeyAmidALook> {};
+
+TEST_P(KeyAmidALookTest, AChordTypedInTheMiddleOfALookAtWhoHoldsTheAgentsChordsIsNeitherLostNorLeftHeld)
 {
     const auto alpha = session_->startRecorder("Alpha");
-    // The agent's first look stands still until this file exists, which the
-    // test makes once the keys typed meanwhile have come, or as it ends.
-    struct LookHeld {
-        std::filesystem::path file;
-        void letGo() const { std::ofstream created(file); }
-        ~LookHeld() { letGo(); }
-    } look{session_->x11().directory() / "look-goes-on"};
-    session_->startAgent({{"TERVALIN_TEST_CHORD_PROBE_STALL", look.file.string()}});
-    ASSERT_TRUE(eventually([&] { return session_->agentLogLines("stands still") == 1; })) << session_->agentLog();
+    session_->startAgent({{"TERVALIN_TEST_CHORD_PROBE_KEY_AMID", std::to_string(vantrel::core::KeyCode::tab)}});
+    const int closed = session_->heldBackChords();
+    auto& x11 = session_->x11();
+    auto& input = x11.input();
+    const auto pressesOf = [&](std::uint32_t keysym) {
+        const auto records = readKeyLog(alpha);
+        return std::count_if(records.begin(), records.end(),
+                             [&](const auto& record) { return record.press && record.keysym == keysym; });
+    };
+    xcb_connection_t* c = x11.connection()->get();
+    if (GetParam().pointerTakenElsewhere) {
+        const auto grabbed = platform::x11Reply(xcb_grab_pointer_reply(
+            c,
+            xcb_grab_pointer(c, 0, x11.connection()->root(), 0, XCB_GRAB_MODE_ASYNC, XCB_GRAB_MODE_ASYNC, XCB_NONE,
+                             XCB_NONE, XCB_CURRENT_TIME),
+            nullptr));
+        ASSERT_TRUE(grabbed && grabbed->status == XCB_GRAB_STATUS_SUCCESS) << "the test holds the pointer";
+    }
 
-    ASSERT_NO_FATAL_FAILURE(controlC(alpha, remappedCopy.size()));
-    look.letGo();
-    ASSERT_TRUE(typeLastKey(session_->x11().input(), alpha)) << describe(readKeyLog(alpha));
-    EXPECT_EQ(strokes(alpha), (remappedCopy + Strokes{{false, XKB_KEY_Control_L}} + lastKey))
-        << describe(readKeyLog(alpha));
+    input.press(XKB_KEY_Alt_L);
+    ASSERT_TRUE(eventually([&] { return pressesOf(XKB_KEY_Alt_L) == 1; }))
+        << "the keyboard reaches the client\n" << describe(readKeyLog(alpha)) << session_->agentLog();
+    // openbox reads its file again: the agent looks once it has read it.
+    platform::X11OpenboxReads openbox(x11.connection());
+    ASSERT_TRUE(openbox.ask());
+    ASSERT_TRUE(openbox.awaitRead(X11Session::startLimit)) << x11.logs();
+    ASSERT_TRUE(eventually([&] { return session_->agentLogLines("amid a look") == 1; })) << session_->agentLog();
+    if (!GetParam().pointerTakenElsewhere) {
+        ASSERT_TRUE(eventually([&] { return session_->heldBackChords() > closed; }))
+            << "the agent took the Alt+Tab typed amid the look\n" << describe(readKeyLog(alpha)) << session_->agentLog();
+    }
+    // The keyboard's Tab goes up, and Alt after it.
+    input.release(XKB_KEY_Tab);
+    input.release(XKB_KEY_Alt_L);
+    input.tap(XKB_KEY_k);
+    ASSERT_TRUE(eventually([&] {
+        return std::ranges::any_of(readKeyLog(alpha),
+                                   [](const auto& record) { return !record.press && record.keysym == XKB_KEY_k; });
+    })) << "a key typed after the look reaches the client\n" << describe(readKeyLog(alpha)) << session_->agentLog();
+    if (GetParam().pointerTakenElsewhere) {
+        EXPECT_EQ(pressesOf(XKB_KEY_Tab), 1) << describe(readKeyLog(alpha));
+        xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    } else {
+        EXPECT_EQ(pressesOf(XKB_KEY_Tab), 0) << describe(readKeyLog(alpha));
+    }
+    EXPECT_TRUE(keysLeftDown(readKeyLog(alpha)).empty()) << describe(readKeyLog(alpha));
 }
+
+INSTANTIATE_TEST_SUITE_P(ThePointer, KeyAmidALookTest,
+                         ::testing::Values(KeyAmidALook{"FreeTheAgentTakesIt", false},
+                                           KeyAmidALook{"TakenElsewhereTheClientGetsIt", true}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(InputAgentEndToEndTest, KeysNoRuleNamesArriveUntouchedAndInOrder)
 {
