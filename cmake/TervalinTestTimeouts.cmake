@@ -44,6 +44,8 @@ tervalin_test_timeout(TervalinScreenshotHistoryEndToEndTests 240 "${busy}")
 tervalin_test_timeout(TervalinInstalledProgramEndToEndTests 300 "${busy}")
 tervalin_test_timeout(TervalinCaptureFocusEndToEndTests 240 "${busy}")
 tervalin_test_timeout(TervalinLauncherWindowEndToEndTests 300 "${busy}")
+tervalin_test_timeout(TervalinLauncherX11Tests 240
+  "The X server's and openbox's start may wait 120 s on a machine far slower, and a test waits up to three times 30 s after it")
 tervalin_test_timeout(TervalinKeyboardSettingsEndToEndTests 300 "${busy}")
 tervalin_test_timeout(TervalinInputSettingsEndToEndTests 300 "${busy}")
 tervalin_test_timeout(TervalinWindowAgentEndToEndTests 240 "${busy}")
