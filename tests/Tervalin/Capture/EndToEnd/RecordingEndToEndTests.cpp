@@ -371,39 +371,61 @@ protected:
     // Records the top-left 640 × 480 pixels for `length`, running `halfway`
     // half way through, and answers with the file or the error. The
     // recording is readied first, as the application readies it while its
-    // window leaves the screen.
+    // window leaves the screen. The start may take `startLimit` to answer
+    // and the stop `stopLimit`; an answer that does not come within its
+    // limit is an error, and the test's watchdog ends either wait should the
+    // test's time run out first.
     ScreenRecordingEngine::Result record(app::RecorderAudioMode audio, std::chrono::milliseconds length,
                                          const std::string& name, const std::function<void()>& halfway = {},
-                                         int framesPerSecond = 30)
+                                         int framesPerSecond = 30, std::chrono::milliseconds stopLimit = 60s)
     {
         const auto settings = topLeftArea(audio, framesPerSecond);
         app::ScreenRecordingEngine engine(folder / name, *recorder, answers);
         engine.prepare(settings);
-        std::promise<std::optional<app::RecorderError>> started;
+        // The answers come on the answers' queue, which may still run one
+        // after a wait here has given up.
+        const auto started = std::make_shared<std::promise<std::optional<app::RecorderError>>>();
+        auto startFuture = started->get_future();
         const auto startAsked = std::chrono::steady_clock::now();
-        engine.start(settings, [&](auto failure) { started.set_value(failure); });
-        auto startFuture = started.get_future();
-        EXPECT_EQ(startFuture.wait_for(60s), std::future_status::ready);
+        engine.start(settings, [started](auto failure) { started->set_value(failure); });
+        if (!answered(startFuture, startLimit))
+            return app::RecorderError::writeFailed("The start did not answer within " + secondsText(startLimit));
         const auto failure = startFuture.get();
         EXPECT_EQ(failure, std::nullopt) << failure->description();
         std::this_thread::sleep_for(length / 2);
         if (halfway)
             halfway();
         std::this_thread::sleep_for(length - length / 2);
-        std::promise<ScreenRecordingEngine::Result> stopped;
+        const auto stopped = std::make_shared<std::promise<ScreenRecordingEngine::Result>>();
+        auto stopFuture = stopped->get_future();
         const auto stopAsked = std::chrono::steady_clock::now();
         startToStop = stopAsked - startAsked;
         // How often the encoder took frames while the stop waited, as the
         // recorder tells it on the answers' queue, before the answer.
         const auto moves = std::make_shared<int>(0);
         recorder->watchFinishing(answers, [moves] { ++*moves; });
-        engine.stop([&](ScreenRecordingEngine::Result result) { stopped.set_value(std::move(result)); });
-        auto stopFuture = stopped.get_future();
-        EXPECT_EQ(stopFuture.wait_for(180s), std::future_status::ready);
+        engine.stop([stopped](ScreenRecordingEngine::Result result) { stopped->set_value(std::move(result)); });
+        if (!answered(stopFuture, stopLimit))
+            return app::RecorderError::writeFailed("The stop did not answer within " + secondsText(stopLimit));
         auto result = stopFuture.get();
         finishingMoves = *moves;
         return result;
     }
+
+    // Whether the answer came within `limit`: a wait the watchdog knows by
+    // the line that called it, and can end.
+    template <typename Answer>
+    static bool answered(const std::future<Answer>& answer, std::chrono::milliseconds limit, WaitSite site = {})
+    {
+        return eventually([&] { return answer.wait_for(0s) == std::future_status::ready; }, limit, site);
+    }
+
+    static std::string secondsText(std::chrono::milliseconds limit)
+    {
+        return std::to_string(std::chrono::duration_cast<std::chrono::seconds>(limit).count()) + " s";
+    }
+
+    static constexpr std::chrono::seconds startLimit{60};
 
     platform::testing::PrivatePulseServer pulse;
     std::optional<X11Session> session;
@@ -519,7 +541,7 @@ TEST_F(RecordingEndToEndTest, AStopFarBehindTheScreenWaitsForEveryFrameCapturedB
 {
     ::setenv("TERVALIN_TEST_RECORDING_ENCODER_PACE", "6000", 1);
     BlinkingWindow window(session->display());
-    const auto result = record(app::RecorderAudioMode::off, 1s, "behind.mp4", {}, 1);
+    const auto result = record(app::RecorderAudioMode::off, 1s, "behind.mp4", {}, 1, 180s);
     ASSERT_TRUE(std::holds_alternative<app::FinishedRecording>(result))
         << std::get<app::RecorderError>(result).description();
     EXPECT_FALSE(loggedAt(stopGivesUp));
@@ -650,34 +672,41 @@ TEST_F(RecordingEndToEndTest, WhatWasRecordedPlaysWhileRecordingAndTheFinishedFi
     EXPECT_EQ(framesInFile, framesWrittenAtTheStop());
 }
 
+// The sound of one source or of both, a row each: a test makes one
+// recording, whose start and stop fit in the test's time.
+class RecordingSoundEndToEndTest : public RecordingEndToEndTest,
+                                   public ::testing::WithParamInterface<app::RecorderAudioMode> {};
+
+std::string modeName(const ::testing::TestParamInfo<app::RecorderAudioMode>& row)
+{
+    return std::string(app::rawValue(row.param));
+}
+
 // The sound device goes away two seconds in (a headset unplugged): the
 // recording goes on without sound and the file holds the whole length.
-TEST_F(RecordingEndToEndTest, ARecordingWhoseSoundGoesAwayIsPlayableOverItsWholeLength)
+class UnpluggedSoundEndToEndTest : public RecordingSoundEndToEndTest {};
+
+TEST_P(UnpluggedSoundEndToEndTest, ARecordingWhoseSoundGoesAwayIsPlayableOverItsWholeLength)
 {
     BlinkingWindow window(session->display());
     ASSERT_NO_FATAL_FAILURE(startPlayer());
-    for (auto mode : {app::RecorderAudioMode::system, app::RecorderAudioMode::both}) {
-        SCOPED_TRACE(std::string(app::rawValue(mode)));
-        if (mode == app::RecorderAudioMode::both) {
-            // The sink and its monitor, gone with the first round, come back.
-            ASSERT_EQ(run({"pactl", "load-module", "module-null-sink", "sink_name=tervalin_test"}), 0);
-            ASSERT_EQ(run({"pactl", "set-default-source", "tervalin_test.monitor"}), 0);
-        }
-        const auto result = record(mode, 4s, std::string(app::rawValue(mode)) + "-unplugged.mp4", [] {
-            ASSERT_EQ(run({"pactl", "unload-module", "module-null-sink"}), 0);
-        });
-        ASSERT_TRUE(std::holds_alternative<app::FinishedRecording>(result))
-            << std::get<app::RecorderError>(result).description();
-        const auto file = std::get<app::FinishedRecording>(result).file;
-        const auto facts = discover(file);
-        ASSERT_TRUE(facts) << "the file has an index and plays";
-        EXPECT_GE(facts->duration, 3.5);
+    const auto result = record(GetParam(), 4s, std::string(app::rawValue(GetParam())) + "-unplugged.mp4", [] {
+        ASSERT_EQ(run({"pactl", "unload-module", "module-null-sink"}), 0);
+    });
+    ASSERT_TRUE(std::holds_alternative<app::FinishedRecording>(result))
+        << std::get<app::RecorderError>(result).description();
+    const auto file = std::get<app::FinishedRecording>(result).file;
+    const auto facts = discover(file);
+    ASSERT_TRUE(facts) << "the file has an index and plays";
+    EXPECT_GE(facts->duration, 3.5);
 
-        const auto [lastFrame, frames] = decodedVideo(file);
-        EXPECT_GE(lastFrame, 3.0) << "frames after the sound went away were kept";
-        EXPECT_EQ(frames, framesWrittenAtTheStop());
-    }
+    const auto [lastFrame, frames] = decodedVideo(file);
+    EXPECT_GE(lastFrame, 3.0) << "frames after the sound went away were kept";
+    EXPECT_EQ(frames, framesWrittenAtTheStop());
 }
+
+INSTANTIATE_TEST_SUITE_P(SystemOrBoth, UnpluggedSoundEndToEndTest,
+                         ::testing::Values(app::RecorderAudioMode::system, app::RecorderAudioMode::both), modeName);
 
 // The user stopped during the pause before the capture: the readied
 // recording, with the sound server and the screen open and its file made,
@@ -732,21 +761,24 @@ TEST_F(RecordingEndToEndTest, TheRecorderJoinsItsRecordingsThreadsBeforeItGoes)
     }, 30s)) << ::testing::PrintToString(names);
 }
 
-TEST_F(RecordingEndToEndTest, TheMicrophoneAndBothSourcesAreRecorded)
+class SoundSourcesEndToEndTest : public RecordingSoundEndToEndTest {};
+
+TEST_P(SoundSourcesEndToEndTest, TheSoundOfTheChosenSourcesIsRecorded)
 {
     ASSERT_NO_FATAL_FAILURE(startPlayer());
-    for (auto mode : {app::RecorderAudioMode::microphone, app::RecorderAudioMode::both}) {
-        SCOPED_TRACE(std::string(app::rawValue(mode)));
-        const auto result = record(mode, 2s, std::string(app::rawValue(mode)) + ".mp4");
-        ASSERT_TRUE(std::holds_alternative<app::FinishedRecording>(result))
-            << std::get<app::RecorderError>(result).description();
-        const auto file = std::get<app::FinishedRecording>(result).file;
-        const auto facts = discover(file);
-        ASSERT_TRUE(facts);
-        EXPECT_NE(facts->audioCaps.find("audio/mpeg"), std::string::npos) << facts->audioCaps;
-        EXPECT_GT(soundLevel(file), 0.05);
-    }
+    const auto result = record(GetParam(), 2s, std::string(app::rawValue(GetParam())) + ".mp4");
+    ASSERT_TRUE(std::holds_alternative<app::FinishedRecording>(result))
+        << std::get<app::RecorderError>(result).description();
+    const auto file = std::get<app::FinishedRecording>(result).file;
+    const auto facts = discover(file);
+    ASSERT_TRUE(facts);
+    EXPECT_NE(facts->audioCaps.find("audio/mpeg"), std::string::npos) << facts->audioCaps;
+    EXPECT_GT(soundLevel(file), 0.05);
 }
+
+INSTANTIATE_TEST_SUITE_P(MicrophoneOrBoth, SoundSourcesEndToEndTest,
+                         ::testing::Values(app::RecorderAudioMode::microphone, app::RecorderAudioMode::both),
+                         modeName);
 
 TEST_F(RecordingEndToEndTest, ARecordingBecomesALoopingGifOfItsLengthAndACancelledOneLeavesNothing)
 {
