@@ -6,6 +6,10 @@
 #include "Support/BuiltPrograms.h"
 #include "X11Session.h"
 
+#include "Platform/Foundation/Defaults/Defaults.h"
+#include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "Tervalin/App/AgentTable.h"
+#include "Tervalin/App/EarlierVersionFiles.h"
 #include "VantrelCore/Config/VantrelConfig.h"
 
 #include <gtest/gtest.h>
@@ -155,13 +159,24 @@ TEST_F(OnboardingEndToEndTest, AFreshHomeWalksThroughTheWizardToTheDashboard)
     ASSERT_TRUE(stateIs(checkbox, checkedState, true)) << applicationLog();
     ASSERT_TRUE(stateIs(getStarted, enabledState, true));
     EXPECT_EQ(defaultsText().find("acceptedAgreementVersion"), std::string::npos)
-        << "the disabled click recorded nothing";
+        << "the disabled click recorded the acceptance";
+    // A record the disabled click made on its way to the file lands before
+    // this click's, which is waited for below; the time of the first
+    // acceptance is never written again, so it tells which click made it.
+    const auto enabledClick = std::chrono::system_clock::now();
     click(getStarted);
     ASSERT_TRUE(eventually([&] {
         const std::string text = defaultsText();
         return text.find("\"com.caldremon.tervalin.legal.acceptedAgreementVersion\"") != std::string::npos
             && text.find("\"com.caldremon.tervalin.legal.acceptedAt\"") != std::string::npos;
     }, 10s)) << defaultsText();
+    const platform::Defaults stored(installation->configFolder(), std::string(app::preferencesDomain),
+                                    std::make_shared<platform::LinuxFileManager>());
+    const auto acceptedAt = stored.dateValue(app::legalAcceptedAtKey);
+    ASSERT_TRUE(acceptedAt.has_value()) << defaultsText();
+    EXPECT_TRUE(*acceptedAt >= enabledClick)
+        << "the disabled click recorded the acceptance, dated "
+        << std::chrono::duration<double>(enabledClick - *acceptedAt).count() << " s before the enabled click";
 
     click(waitFor("push button", "Continue"));
     // The sidebar behind the wizard has a switch of the same name.
