@@ -59,6 +59,11 @@ protected:
         return testing::viewableWindowTitled(*session, title);
     }
 
+    std::optional<xcb_window_t> settingsWindow(const vantrel::ipc::testing::ChildProcess& application) const
+    {
+        return testing::settingsWindowOf(*session, application.pid());
+    }
+
     // What the agents the application started wrote.
     std::string agentLogs() const { return installation->agentLogs(); }
 
@@ -74,11 +79,16 @@ protected:
 
 TEST_F(ApplicationEndToEndTest, TheStatusItemsSitInTheTrayAndAClickOnTheTrayItemOpensItsPopover)
 {
+    testing::RootMapWatch maps(*session);
     auto& application = installation->startApplication(session->environment());
     // The tray item, the clock and the screenshot item.
     ASSERT_TRUE(eventually([&] { return trayIcons().size() == 3; }, 60s))
         << trayIcons().size() << " icons\n" << session->logs();
-    EXPECT_FALSE(viewableWindowTitled("Tervalin Tray").has_value());
+    // The start's last step shows the settings window: a tray window that a
+    // step before it opened, even for a moment, was mapped before it.
+    ASSERT_TRUE(eventually([&] { return settingsWindow(application).has_value(); }, 30s))
+        << "the settings window shows at launch\n" << applicationLog(application);
+    EXPECT_FALSE(maps.mappedSoFar("Tervalin Tray").has_value()) << "a tray window opened during the start";
 
     // The tray item was made first.
     const auto shown = testing::laidOutTray(*session, *tray, 30s);
@@ -87,8 +97,6 @@ TEST_F(ApplicationEndToEndTest, TheStatusItemsSitInTheTrayAndAClickOnTheTrayItem
     EXPECT_TRUE(testing::clickTrayIcon(*session, *tray, *std::min_element(icons.begin(), icons.end()),
                                        [&] { return viewableWindowTitled("Tervalin Tray").has_value(); }, 30s))
         << "the popover did not open\n" << session->logs() << applicationLog(application);
-    EXPECT_TRUE(eventually([&] { return viewableWindowTitled("Tervalin").has_value(); }, 30s))
-        << "the settings window shows at launch";
     // Each icon was shown once and stays where it was: an icon that docks
     // again moves the others under the user's pointer.
     EXPECT_EQ(testing::trayLayout(*session, *tray), *shown);
@@ -457,7 +465,7 @@ TEST_F(ApplicationEndToEndTest, AgentsLeftRunningFollowTheDefaultsAfterADamagedF
     environment["TERVALIN_DESKTOP"] = "x11";
     auto& first = installation->startApplication(environment);
     ASSERT_TRUE(testing::waitForAgentHealth(first, "input-agent", 30s)) << applicationLog(first);
-    ASSERT_TRUE(eventually([&] { return viewableWindowTitled("Tervalin").has_value(); }, 60s));
+    ASSERT_TRUE(eventually([&] { return settingsWindow(first).has_value(); }, 60s));
     const fs::path firstLog = session->directory() / "copier-1.log";
     auto& firstRecorder = startRecorder(firstLog);
     // The agent hears of the recorder's activation on its own time, and
@@ -480,7 +488,7 @@ TEST_F(ApplicationEndToEndTest, AgentsLeftRunningFollowTheDefaultsAfterADamagedF
 
     auto& second = installation->startApplication(environment);
     ASSERT_TRUE(second.waitForErrorLine("Tervalin runtime starting", 60s)) << applicationLog(second);
-    ASSERT_TRUE(eventually([&] { return viewableWindowTitled("Tervalin").has_value(); }, 60s));
+    ASSERT_TRUE(eventually([&] { return settingsWindow(second).has_value(); }, 60s));
     const fs::path secondLog = session->directory() / "copier-2.log";
     startRecorder(secondLog);
     // Until the agents left running have taken the defaults, the chord comes

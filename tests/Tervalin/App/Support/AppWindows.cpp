@@ -47,6 +47,15 @@ std::optional<xcb_window_t> viewableWindowTitled(const tervalin::testing::X11Ses
     return std::nullopt;
 }
 
+std::optional<xcb_window_t> settingsWindowOf(const tervalin::testing::X11Session& session, pid_t application)
+{
+    for (const xcb_window_t window : session.state().shownClientsOf(application)) {
+        if (session.state().title(window) == "Tervalin")
+            return window;
+    }
+    return std::nullopt;
+}
+
 RootMapWatch::RootMapWatch(const tervalin::testing::X11Session& session)
     : session_(session), connection_(platform::X11Connection::open(session.display()))
 {
@@ -90,6 +99,14 @@ std::optional<xcb_window_t> RootMapWatch::mappedWindowTitled(const std::string& 
         pollfd readable{xcb_get_file_descriptor(connection_->get()), POLLIN, 0};
         ::poll(&readable, 1, static_cast<int>(left.count()));
     }
+}
+
+std::optional<xcb_window_t> RootMapWatch::mappedSoFar(const std::string& title)
+{
+    // The server has sent every event of a map it carried out before it
+    // answers the watch's round trip, and the answer comes after them.
+    connection_->sync();
+    return mappedWindowTitled(title, std::chrono::milliseconds(0));
 }
 
 std::optional<std::pair<int, int>> screenOrigin(const tervalin::testing::X11Session& session, xcb_window_t window)

@@ -30,6 +30,11 @@ void askWindowManager(tervalin::testing::X11Session& session, xcb_window_t windo
 // A viewable window anywhere on the screen with that title.
 std::optional<xcb_window_t> viewableWindowTitled(const tervalin::testing::X11Session& session,
                                                  const std::string& title);
+// The settings window of the application process `application` while the
+// window manager shows it. Not any window titled "Tervalin": the tray's
+// icons carry the application's name as their title too, and are never the
+// window manager's.
+std::optional<xcb_window_t> settingsWindowOf(const tervalin::testing::X11Session& session, pid_t application);
 // The windows shown from the watch's start on, as the server reports each:
 // one mapped straight on the root window (override-redirect: tool tips,
 // menus, on-screen displays), and one the window manager took into a frame
@@ -43,6 +48,10 @@ public:
     // The first window with this title mapped since the watch began; none
     // when the server reports none within `limit`.
     std::optional<xcb_window_t> mappedWindowTitled(const std::string& title, std::chrono::milliseconds limit);
+    // The first window with this title mapped since the watch began, of
+    // those that had been mapped when the call began: a window seen mapped
+    // through another connection, and all mapped before it, are among them.
+    std::optional<xcb_window_t> mappedSoFar(const std::string& title);
 
 private:
     const tervalin::testing::X11Session& session_;
