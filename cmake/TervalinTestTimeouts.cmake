@@ -53,8 +53,8 @@ tervalin_test_timeout(TervalinWindowAgentEndToEndTests 240 "${busy}")
 tervalin_test_timeout(FileManagerEndToEndTests 600 "A real file manager's start, with its search indexer, takes a while on a busy machine")
 tervalin_test_timeout(TervalinAppEndToEndTests 300
   "The whole application's start, its agents' answers (up to a minute each while the X server is stopped) and a second start")
-tervalin_test_timeout(TervalinRunningCopyEndToEndTests 300
-  "Two copies start one after the other, the second waiting on the first's slow start")
+tervalin_test_timeout(TervalinRunningCopyEndToEndTests 540
+  "Copies start one after the other, the second waiting on the first's slow start; a test's waits in a row come to 510 s at most: the X server's, the buses' and openbox's start 180 s, the first copy's tray icons, strip and start 120 s, two later starts 60 s, the window's showing and going 40 s, the copies counted 20 s, and the copy, the window manager and the tray caught up twice 60 s")
 tervalin_test_timeout(TervalinAppWindowManagerKeysEndToEndTests 240 "${busy}")
 tervalin_test_timeout(TervalinAppKeyboardGuardEndToEndTests 240
   "The guard's endings and the agent's revival follow a whole application's start")

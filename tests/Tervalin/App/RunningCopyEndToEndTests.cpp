@@ -4,6 +4,8 @@
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
 #include "Support/BuiltPrograms.h"
+#include "ClientTurn.h"
+#include "WindowManagerTurn.h"
 #include "X11Session.h"
 
 #include "Platform/Launch/linux/ProgramProcesses.h"
@@ -122,13 +124,23 @@ protected:
     }
 
     // The settings window of the process, while it shows.
-    std::optional<xcb_window_t> settingsWindowOf(pid_t pid) const
+    std::optional<xcb_window_t> settingsWindowOf(pid_t pid) const { return testing::settingsWindowOf(*session, pid); }
+
+    // Waits until the copy whose taskbar strip is `strip` has handled
+    // everything it was given before, and the window manager and the tray
+    // what the copy asked of them by then: a window, a strip or a tray icon
+    // that the copy made meanwhile is there to be seen. Each answers in
+    // moments; a limit of 10 s each leaves room for a busy machine.
+    ::testing::AssertionResult caughtUp(xcb_window_t strip, xcb_window_t tray,
+                                        tervalin::testing::WaitSite site = {}) const
     {
-        for (const xcb_window_t window : session->state().shownClientsOf(pid)) {
-            if (session->state().title(window) == "Tervalin")
-                return window;
-        }
-        return std::nullopt;
+        if (!tervalin::testing::clientCaughtUp(*session, strip, 10s, site))
+            return ::testing::AssertionFailure() << "the copy did not answer a ping";
+        if (!tervalin::testing::windowManagerCaughtUp(*session, 10s))
+            return ::testing::AssertionFailure() << "the window manager did not answer";
+        if (!tervalin::testing::clientCaughtUp(*session, tray, 10s, site))
+            return ::testing::AssertionFailure() << "the tray did not answer a ping";
+        return ::testing::AssertionSuccess();
     }
 
     std::string log() const
@@ -150,23 +162,29 @@ TEST_F(RunningCopyEndToEndTest, ASecondStartShowsTheFirstCopysSettingsWindowAndE
     ChildProcess& first = start({"--background"});
     ASSERT_TRUE(eventually([&] { return testing::trayIcons(*session, *tray).size() == 3; }, 30s)) << log();
     ASSERT_TRUE(eventually([&] { return strips().size() == 1; }, 30s)) << log();
+    const xcb_window_t strip = strips().front();
     ASSERT_TRUE(first.waitForErrorLine(backgroundLine, 30s)) << log();
     EXPECT_FALSE(settingsWindowOf(first.pid()).has_value()) << "a window opened at login";
 
+    // The later start ends once the copy has shown its window; what else
+    // the copy did for it is on the screen once it has caught up.
     const auto second = startAgain();
     EXPECT_EQ(exitStatus(*second), 0) << said(*second);
     EXPECT_TRUE(eventually([&] { return settingsWindowOf(first.pid()).has_value(); }, 30s))
         << "the first copy's settings window did not show\n" << log();
     EXPECT_TRUE(onlyApplicationIs(first.pid())) << ::testing::PrintToString(applications());
+    ASSERT_TRUE(caughtUp(strip, *tray)) << log();
     EXPECT_EQ(testing::trayIcons(*session, *tray).size(), 3u);
     EXPECT_EQ(strips().size(), 1u);
 
-    // Started again in the background while it runs, it leaves the copy be.
+    // Started again in the background while it runs, it leaves the copy be:
+    // a window it asked for would have been shown before it ended.
     testing::closeWindow(*session, *settingsWindowOf(first.pid()));
     ASSERT_TRUE(eventually([&] { return !settingsWindowOf(first.pid()).has_value(); }, 10s)) << log();
     const auto third = startAgain({"--background"});
     EXPECT_EQ(exitStatus(*third), 0) << said(*third);
     EXPECT_TRUE(onlyApplicationIs(first.pid())) << ::testing::PrintToString(applications());
+    ASSERT_TRUE(caughtUp(strip, *tray)) << log();
     EXPECT_FALSE(settingsWindowOf(first.pid()).has_value());
 }
 
