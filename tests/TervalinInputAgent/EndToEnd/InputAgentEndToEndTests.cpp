@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AgentSession.h"
+#include "KeyStrokes.h"
 
 #include "KeyLog.h"
 #include "X11Session.h"
@@ -31,43 +32,15 @@ using tervalin::testing::eventually;
 using tervalin::testing::keysLeftDown;
 using tervalin::testing::readKeyLog;
 using tervalin::testing::X11Session;
-using Strokes = std::vector<std::pair<bool, std::uint32_t>>;
-
-Strokes strokes(const std::filesystem::path& log)
-{
-    Strokes result;
-    for (const auto& record : readKeyLog(log))
-        result.emplace_back(record.press, record.keysym);
-    return result;
-}
+using testing::lastKey;
+using testing::Strokes;
+using testing::strokes;
+using testing::typeLastKey;
+using testing::operator+;
 
 bool recorded(const std::filesystem::path& log, std::size_t count)
 {
     return eventually([&] { return readKeyLog(log).size() >= count; });
-}
-
-// The key typed after everything a test judges, which no rule names.
-const Strokes lastKey{{true, XKB_KEY_z}, {false, XKB_KEY_z}};
-
-// Types the last key and waits until the client has it: whatever the keys
-// typed before it came to, it reached the client before the last key, so
-// the log is whole up to it.
-bool typeLastKey(tervalin::testing::X11SessionInput& input, const std::filesystem::path& log)
-{
-    const auto lastKeysUp = [&] {
-        const auto records = readKeyLog(log);
-        return std::ranges::count_if(records,
-                                     [](const auto& record) { return !record.press && record.keysym == XKB_KEY_z; });
-    };
-    const auto before = lastKeysUp();
-    input.tap(XKB_KEY_z);
-    return eventually([&] { return lastKeysUp() > before; });
-}
-
-Strokes operator+(Strokes first, const Strokes& second)
-{
-    first.insert(first.end(), second.begin(), second.end());
-    return first;
 }
 
 // Control+C as Full swap delivers it to an application with the

@@ -1,0 +1,31 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+#pragma once
+
+#include "X11Session.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <utility>
+#include <vector>
+
+namespace tervalin::input_agent::testing {
+
+// Key by key what a recorder's client got: press or release, and the keysym
+// of the key's first level.
+using Strokes = std::vector<std::pair<bool, std::uint32_t>>;
+
+Strokes strokes(const std::filesystem::path& log);
+Strokes operator+(Strokes first, const Strokes& second);
+
+// The key typed after everything a test judges, which no rule names.
+extern const Strokes lastKey;
+
+// Types the last key and waits until the client has it: whatever the keys
+// typed before it came to, it reached the client before the last key, so
+// the log is whole up to it. Every last key typed before, also within
+// a text, must have reached the client by then, or it may be taken for
+// this one. `site`: where the caller waits.
+bool typeLastKey(tervalin::testing::X11SessionInput& input, const std::filesystem::path& log,
+                 tervalin::testing::WaitSite site = {});
+
+} // namespace tervalin::input_agent::testing
