@@ -111,8 +111,8 @@ TEST_F(InputAgentEndToEndTest, EachApplicationsProfileDecidesAndTheKillSwitchLet
     activate("Beta");
     ASSERT_TRUE(eventually([&] { return session_->heldBackChords() < alphaChords; })) << session_->agentLog();
     controlC(beta, 2);
-    ASSERT_TRUE(recorded(beta, plainCopy.size()));
-    EXPECT_EQ(strokes(beta), plainCopy) << describe(readKeyLog(beta));
+    ASSERT_TRUE(typeLastKey(session_->x11().input(), beta)) << describe(readKeyLog(beta));
+    EXPECT_EQ(strokes(beta), plainCopy + lastKey) << describe(readKeyLog(beta));
 
     // The kill switch chord engages the kill switch and reaches the client.
     activate("Alpha");
@@ -131,9 +131,9 @@ TEST_F(InputAgentEndToEndTest, EachApplicationsProfileDecidesAndTheKillSwitchLet
     })) << describe(readKeyLog(alpha));
     const auto before = readKeyLog(alpha).size();
     controlC(alpha, 2);
-    ASSERT_TRUE(recorded(alpha, before + plainCopy.size()));
+    ASSERT_TRUE(typeLastKey(input, alpha)) << describe(readKeyLog(alpha));
     const auto all = strokes(alpha);
-    EXPECT_EQ(Strokes(all.end() - static_cast<long>(plainCopy.size()), all.end()), plainCopy)
+    EXPECT_EQ(Strokes(all.begin() + static_cast<long>(before), all.end()), plainCopy + lastKey)
         << describe(readKeyLog(alpha));
     EXPECT_TRUE(keysLeftDown(readKeyLog(alpha)).empty()) << describe(readKeyLog(alpha));
     session_->endAgent();
@@ -238,8 +238,11 @@ TEST_F(InputAgentEndToEndTest, KeysNoRuleNamesArriveUntouchedAndInOrder)
         if (upper)
             expected.emplace_back(false, shift);
     }
+    // The text has the last key in it: all of the text is in before the
+    // last key is typed.
     ASSERT_TRUE(recorded(alpha, expected.size())) << describe(readKeyLog(alpha));
-    EXPECT_EQ(strokes(alpha), expected);
+    ASSERT_TRUE(typeLastKey(input, alpha)) << describe(readKeyLog(alpha));
+    EXPECT_EQ(strokes(alpha), expected + lastKey);
 }
 
 TEST_F(InputAgentEndToEndTest, AnAgentStoppedMidChordLeavesNoKeyDownInTheClient)
@@ -280,8 +283,8 @@ TEST_F(InputAgentEndToEndTest, ACrashedAgentLeavesNoGrabBehind)
         [&] { return !session_->x11().state().hasClientOfProcess(agentProcess); }));
     input.tap(XKB_KEY_c);
     input.release(XKB_KEY_Control_L);
-    ASSERT_TRUE(recorded(alpha, plainCopy.size())) << describe(readKeyLog(alpha));
-    EXPECT_EQ(strokes(alpha), plainCopy) << describe(readKeyLog(alpha));
+    ASSERT_TRUE(typeLastKey(input, alpha)) << describe(readKeyLog(alpha));
+    EXPECT_EQ(strokes(alpha), plainCopy + lastKey) << describe(readKeyLog(alpha));
     EXPECT_TRUE(keysLeftDown(readKeyLog(alpha)).empty());
 }
 
@@ -322,12 +325,18 @@ TEST_F(InputAgentEndToEndTest, TheSwitcherKeysAreHeldBackOnlyWhileASwitcherIsOpe
     EXPECT_EQ(pressesOf(XKB_KEY_Left), 0) << describe(readKeyLog(alpha));
     EXPECT_EQ(pressesOf(XKB_KEY_Tab), 0) << describe(readKeyLog(alpha));
 
-    // Closed again: they reach the client once more.
+    // Closed again: they reach the client once more, and nothing else does
+    // after the k.
     input.press(XKB_KEY_Alt_L);
     input.tap(XKB_KEY_Right);
     input.release(XKB_KEY_Alt_L);
-    ASSERT_TRUE(eventually([&] { return pressesOf(XKB_KEY_Right) == 2; })) << describe(readKeyLog(alpha));
-    EXPECT_TRUE(eventually([&] { return keysLeftDown(readKeyLog(alpha)).empty(); })) << describe(readKeyLog(alpha));
+    ASSERT_TRUE(typeLastKey(input, alpha)) << describe(readKeyLog(alpha));
+    const auto all = strokes(alpha);
+    const auto kUp = std::ranges::find(all, Strokes::value_type{false, XKB_KEY_k});
+    ASSERT_NE(kUp, all.end()) << describe(readKeyLog(alpha));
+    const Strokes altRight{{true, XKB_KEY_Alt_L}, {true, XKB_KEY_Right}, {false, XKB_KEY_Right}, {false, XKB_KEY_Alt_L}};
+    EXPECT_EQ(Strokes(kUp + 1, all.end()), altRight + lastKey) << describe(readKeyLog(alpha));
+    EXPECT_TRUE(keysLeftDown(readKeyLog(alpha)).empty()) << describe(readKeyLog(alpha));
 }
 
 // An application must get Page Up and Page Down as themselves, never plain
@@ -343,8 +352,8 @@ TEST_F(InputAgentEndToEndTest, PageUpAndPageDownReachTheApplicationAsThemselves)
     const Strokes expected{{true, XKB_KEY_Page_Up},   {false, XKB_KEY_Page_Up},   {true, XKB_KEY_Page_Down},
                            {false, XKB_KEY_Page_Down}, {true, XKB_KEY_Shift_L},    {true, XKB_KEY_Page_Down},
                            {false, XKB_KEY_Page_Down}, {false, XKB_KEY_Shift_L}};
-    ASSERT_TRUE(recorded(alpha, expected.size())) << describe(readKeyLog(alpha));
-    EXPECT_EQ(strokes(alpha), expected) << describe(readKeyLog(alpha));
+    ASSERT_TRUE(typeLastKey(input, alpha)) << describe(readKeyLog(alpha));
+    EXPECT_EQ(strokes(alpha), expected + lastKey) << describe(readKeyLog(alpha));
 }
 
 // The X input device of that name; 0 when there is none.
