@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AgentSession.h"
+#include "KeyStrokes.h"
 
 #include "KeyLog.h"
 #include "X11Session.h"
@@ -8,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
 #include <utility>
@@ -22,6 +24,11 @@ using tervalin::testing::describe;
 using tervalin::testing::eventually;
 using tervalin::testing::readKeyLog;
 using tervalin::testing::X11Session;
+using testing::lastKey;
+using testing::Strokes;
+using testing::strokes;
+using testing::typeLastKey;
+using testing::operator+;
 
 std::vector<std::string> lines(const std::filesystem::path& path)
 {
@@ -67,8 +74,12 @@ TEST_F(TerminalControlKeyEndToEndTest, ControlKeysReachXtermAsTheirBytesWhileFul
     auto& input = x11().input();
     for (const std::uint32_t key : {XKB_KEY_c, XKB_KEY_z, XKB_KEY_a, XKB_KEY_v})
         input.chord({XKB_KEY_Control_L}, key);
-    input.sync();
-    EXPECT_TRUE(eventually([&] { return lines(bytes) == std::vector<std::string>{"ready", "03", "1a", "01", "16"}; }))
+    // A plain z after them: once its byte is in, so is every byte the
+    // chords came to.
+    input.tap(XKB_KEY_z);
+    ASSERT_TRUE(eventually([&] { return std::ranges::count(lines(bytes), "7a") > 0; }))
+        << "the z typed last\n" << session_->agentLog();
+    EXPECT_EQ(lines(bytes), (std::vector<std::string>{"ready", "03", "1a", "01", "16", "7a"}))
         << "Control-C interrupts, Control-Z suspends, as a terminal's user expects\n"
         << session_->agentLog();
 
@@ -81,16 +92,11 @@ TEST_F(TerminalControlKeyEndToEndTest, ControlKeysReachXtermAsTheirBytesWhileFul
     ASSERT_TRUE(eventually([&] { return readKeyLog(keys).size() >= 7; })) << describe(readKeyLog(keys));
     input.release(XKB_KEY_c);
     input.release(XKB_KEY_Control_L);
-    input.sync();
-    const std::vector<std::pair<bool, std::uint32_t>> rewritten{
-        {true, XKB_KEY_Control_L}, {false, XKB_KEY_Control_L}, {true, XKB_KEY_Super_L}, {true, XKB_KEY_c},
-        {false, XKB_KEY_c},        {false, XKB_KEY_Super_L},   {true, XKB_KEY_Control_L}, {false, XKB_KEY_Control_L}};
-    EXPECT_TRUE(eventually([&] {
-        std::vector<std::pair<bool, std::uint32_t>> strokes;
-        for (const auto& record : readKeyLog(keys))
-            strokes.emplace_back(record.press, record.keysym);
-        return strokes == rewritten;
-    })) << describe(readKeyLog(keys));
+    ASSERT_TRUE(typeLastKey(input, keys)) << describe(readKeyLog(keys));
+    const Strokes rewritten{{true, XKB_KEY_Control_L}, {false, XKB_KEY_Control_L}, {true, XKB_KEY_Super_L},
+                            {true, XKB_KEY_c},         {false, XKB_KEY_c},         {false, XKB_KEY_Super_L},
+                            {true, XKB_KEY_Control_L}, {false, XKB_KEY_Control_L}};
+    EXPECT_EQ(strokes(keys), rewritten + lastKey) << describe(readKeyLog(keys));
 }
 
 } // namespace
