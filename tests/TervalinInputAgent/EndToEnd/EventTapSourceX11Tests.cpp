@@ -2,6 +2,7 @@
 #include "TervalinInputAgent/EventTapSource.h"
 
 #include "KeyLog.h"
+#include "KeyStrokes.h"
 #include "X11Session.h"
 
 #include "Platform/Desktop/x11/X11ProcessTrust.h"
@@ -28,6 +29,11 @@ using tervalin::testing::eventually;
 using tervalin::testing::readKeyLog;
 using tervalin::testing::X11Session;
 using vantrel::core::EventSourceStatus;
+using testing::lastKey;
+using testing::Strokes;
+using testing::strokes;
+using testing::typeLastKey;
+using testing::operator+;
 
 // The agent's event source on the X session with a pipeline that hangs on
 // Control+C until the test lets it go.
@@ -109,6 +115,12 @@ TEST(EventTapSourceX11Test, AHungPipelineIsPassedByAndTheTapComesBackOnceItAnswe
         std::lock_guard lock(mutex);
         return decisions == 2;
     }));
+    // Each chord reached the client once, as typed: the verdict the pipeline
+    // gave the first after the limit came too late to be carried out.
+    ASSERT_TRUE(typeLastKey(session.input(), log)) << describe(readKeyLog(log));
+    const Strokes chord{{true, XKB_KEY_Control_L}, {true, XKB_KEY_c}, {false, XKB_KEY_c}, {false, XKB_KEY_Control_L}};
+    const Strokes go{{true, XKB_KEY_g}, {false, XKB_KEY_g}, {true, XKB_KEY_o}, {false, XKB_KEY_o}};
+    EXPECT_EQ(strokes(log), chord + go + chord + lastKey) << describe(readKeyLog(log));
     source.stop();
 }
 
