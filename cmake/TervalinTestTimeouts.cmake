@@ -25,8 +25,8 @@ function(tervalin_test_timeout program seconds why)
 endfunction()
 
 set(busy "A busy machine several times slower takes minutes over the whole application's start and a test's steps")
-tervalin_test_timeout(TervalinInputAgentEndToEndTests 240
-  "A busy machine several times slower takes minutes over the agent and the clients a test starts")
+tervalin_test_timeout(TervalinInputAgentEndToEndTests 720
+  "A test's waits in a row come to 670 s at most: the X server's and openbox's start 120 s, two recorders' windows and focus 120 s, the agent's start 30 s, thirteen waits of 30 s on the client's keys, the active window and the agent's word, and the agent's end 10 s")
 tervalin_test_timeout(TervalinOnboardingEndToEndTests 240 "${busy}")
 tervalin_test_timeout(TervalinTaskbarEndToEndTests 300 "${busy}")
 tervalin_test_timeout(TervalinTimedCaptureEndToEndTests 300 "${busy}")
