@@ -1,18 +1,17 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/UI/X11TaskbarMark.h"
 
+#include "Platform/UI/X11ToolkitAtoms.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QWidget>
 #include <QWindow>
 
 #include <xcb/xcb.h>
-#include <xcb/xcbext.h>
 
 #include <array>
-#include <cstdlib>
 #include <optional>
-#include <string_view>
 
 namespace platform {
 
@@ -24,23 +23,16 @@ struct TaskbarAtoms {
     xcb_atom_t skipPager = XCB_ATOM_NONE;
 };
 
-constexpr std::array<std::string_view, 3> atomNames{"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR",
-                                                    "_NET_WM_STATE_SKIP_PAGER"};
-
 // The state's atoms on the toolkit's connection, asked for once per process
-// and taken in without waiting: the toolkit's own thread reads the answers
-// off the connection. A child of the application object, so it goes with
-// the connection it asked on.
+// and taken in without waiting. A child of the application object, so it
+// goes with the connection it asked on.
 class ToolkitTaskbarAtoms final : public QObject {
 public:
-    explicit ToolkitTaskbarAtoms(xcb_connection_t* connection) : QObject(qGuiApp), connection_(connection)
+    explicit ToolkitTaskbarAtoms(xcb_connection_t* connection)
+        : QObject(qGuiApp),
+          connection_(connection),
+          atoms_(connection, {"_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR", "_NET_WM_STATE_SKIP_PAGER"})
     {
-        for (std::size_t index = 0; index < atomNames.size(); ++index) {
-            const std::string_view name = atomNames[index];
-            requests_[index] =
-                xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(name.size()), name.data()).sequence;
-        }
-        xcb_flush(connection_);
     }
 
     xcb_connection_t* connection() const { return connection_; }
@@ -48,31 +40,15 @@ public:
     // Nothing while an answer is not in yet, or when the server refused.
     std::optional<TaskbarAtoms> known()
     {
-        for (std::size_t index = 0; index < atomNames.size(); ++index) {
-            if (answered_[index])
-                continue;
-            void* reply = nullptr;
-            xcb_generic_error_t* error = nullptr;
-            if (xcb_poll_for_reply(connection_, requests_[index], &reply, &error) == 0)
-                return std::nullopt;
-            answered_[index] = true;
-            if (reply != nullptr)
-                atoms_[index] = static_cast<xcb_intern_atom_reply_t*>(reply)->atom;
-            std::free(reply);
-            std::free(error);
-        }
-        for (const xcb_atom_t atom : atoms_) {
-            if (atom == XCB_ATOM_NONE)
-                return std::nullopt;
-        }
-        return TaskbarAtoms{atoms_[0], atoms_[1], atoms_[2]};
+        const auto atoms = atoms_.known();
+        if (!atoms)
+            return std::nullopt;
+        return TaskbarAtoms{(*atoms)[0], (*atoms)[1], (*atoms)[2]};
     }
 
 private:
     xcb_connection_t* const connection_;
-    std::array<unsigned int, atomNames.size()> requests_{};
-    std::array<bool, atomNames.size()> answered_{};
-    std::array<xcb_atom_t, atomNames.size()> atoms_{};
+    X11ToolkitAtoms atoms_;
 };
 
 // Asks for the atoms the first time; none off X11.
