@@ -3,10 +3,8 @@
 
 #include "Platform/UI/FocusLossWatch.h"
 #include "Platform/UI/QtDevicePixels.h"
-#include "Platform/UI/X11WindowActivation.h"
 
 #include <QEvent>
-#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPainterPath>
@@ -16,14 +14,7 @@
 #include <algorithm>
 #include <cmath>
 
-
 namespace platform {
-
-namespace {
-
-bool onX11() { return QGuiApplication::platformName() == QLatin1String("xcb"); }
-
-} // namespace
 
 QtLauncherPanel::QtLauncherPanel(std::shared_ptr<Queue> mainQueue, QWidget* content)
     : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint),
@@ -39,8 +30,6 @@ QtLauncherPanel::QtLauncherPanel(std::shared_ptr<Queue> mainQueue, QWidget* cont
         if (resignKey_)
             resignKey_();
     });
-    if (onX11())
-        activation_ = std::make_unique<X11WindowActivation>();
 }
 
 QtLauncherPanel::~QtLauncherPanel() = default;
@@ -79,11 +68,12 @@ bool QtLauncherPanel::isKey() const { return isActiveWindow() || focusLoss_->hol
 void QtLauncherPanel::orderFrontAndMakeKey()
 {
     focusLoss_->expectFocus();
+    // Asked for before the toolkit's show, which waits on the server: the
+    // request goes out once the server has answered, after the map.
+    activation_.activate(static_cast<std::uint32_t>(winId()));
     show();
     raise();
     activateWindow();
-    if (activation_)
-        activation_->activate(static_cast<std::uint32_t>(winId()));
 }
 
 void QtLauncherPanel::orderOut()
@@ -98,7 +88,7 @@ void QtLauncherPanel::setIgnoresMouseEvents(bool ignores)
     setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
 }
 
-bool QtLauncherPanel::fades() const { return activation_ && activation_->compositorRunning(); }
+bool QtLauncherPanel::fades() const { return activation_.compositorRunning(); }
 
 void QtLauncherPanel::setAlpha(double alpha)
 {

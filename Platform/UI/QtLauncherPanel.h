@@ -4,6 +4,7 @@
 #include "Platform/UI/LauncherPanel.h"
 #include "Platform/UI/WindowBackground.h"
 #include "Platform/UI/X11TaskbarMark.h"
+#include "Platform/UI/X11WindowActivation.h"
 
 #include <QPointer>
 #include <QVariantAnimation>
@@ -14,15 +15,14 @@
 namespace platform {
 
 class FocusLossWatch;
-class X11WindowActivation;
 
 // The launcher panel as a Qt window: frameless, above normal windows, on
 // no taskbar or pager, rounded by a shape mask (corner radius 16). On X11
 // it is made active through the window manager as a pager would, so it
 // gets the focus even when the request came through another program. The
 // fade goes through the window's opacity only while a compositing manager
-// runs; without one the panel appears and disappears at once. Main thread
-// only.
+// runs; without one the panel appears and disappears at once. Neither
+// waits on the X server. Main thread only.
 class QtLauncherPanel final : public QWidget, public LauncherPanel {
     Q_OBJECT
 
@@ -59,7 +59,7 @@ private:
     std::function<void()> resignKey_;
     QPointer<QVariantAnimation> fade_;
     X11TaskbarMark taskbarMark_{*this};
-    std::unique_ptr<X11WindowActivation> activation_;
+    X11WindowActivation activation_;
     std::unique_ptr<FocusLossWatch> focusLoss_;
     // Painted by the panel, so its first showing at a large scale does not
     // pay for the pages of its fresh buffer one by one.

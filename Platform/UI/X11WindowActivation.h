@@ -1,39 +1,31 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
-#include <chrono>
 #include <cstdint>
-#include <memory>
 
 namespace platform {
 
-// Makes one of our windows the active one the way a pager does: a
-// _NET_ACTIVE_WINDOW request with source indication 2 and a fresh server
-// timestamp. A request that arrives through another program (the input
-// agent's hot key) carries no user time of ours, and the window manager's
-// focus-stealing prevention would refuse a plain activation. Also tells
-// whether a compositing manager runs. Works on a connection of its own to
-// the display that DISPLAY names; does nothing when there is none.
+// Makes a window the active one the way a pager does: a _NET_ACTIVE_WINDOW
+// request with source indication 2 and the server's time of the request. A
+// request that arrives through another program (the input agent's hot key)
+// carries no user time of ours, and a window manager's focus-stealing
+// prevention would refuse a plain activation. Also tells whether a
+// compositing manager runs. Works on the toolkit's own connection and never
+// waits on the X server, as the launcher opens and fades under the user's
+// key: the server's time comes with the notice of a change of nothing, and
+// the request goes out once that notice is in; the compositing manager is
+// followed through XFixes from the first making on. One such watch serves
+// the whole process. Does nothing off X11. Main thread only.
 class X11WindowActivation {
 public:
-    static constexpr std::chrono::milliseconds answerLimit{200};
-
     X11WindowActivation();
-    ~X11WindowActivation();
-    X11WindowActivation(const X11WindowActivation&) = delete;
-    X11WindowActivation& operator=(const X11WindowActivation&) = delete;
 
+    // Sent once the server has answered what came before on the toolkit's
+    // connection, a map of the window among it.
     void activate(std::uint32_t window);
-    // Someone owns the screen's _NET_WM_CM_S selection.
+    // Someone owns the screen's _NET_WM_CM_S selection, as far as the
+    // server has told yet: none until its first answer is in.
     bool compositorRunning() const;
-
-private:
-    // The server's time now: a property change on a window of our own,
-    // read back from its notice.
-    std::uint32_t serverTime();
-
-    struct Connection;
-    std::unique_ptr<Connection> connection_;
 };
 
 } // namespace platform

@@ -135,13 +135,10 @@ bool QtFocusWindows::isOwn(DesktopWindow window) const
 
 void QtFocusWindows::activate(DesktopWindow window)
 {
-    // The editor's window must be gone at the server first: the window
-    // manager hands the focus on when it goes, and that must not come after
-    // our request.
-    if (auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
-        xcb_connection_t* c = x11->connection();
-        std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-    }
+    // The window manager hands the focus on as the editor's window goes,
+    // which must not come after our request: the request goes on Qt's
+    // connection once the server has carried out what came before it there,
+    // the editor window's going among it.
     activation_.activate(window);
 }
 
