@@ -65,4 +65,6 @@ tervalin_test_timeout(TervalinEditorEndToEndTests 240 "${busy}")
 tervalin_test_timeout(TervalinCaptureEndToEndTests 240 "${busy}")
 tervalin_test_timeout(X11SessionTests 240
   "Each test starts a display, a window manager and clients of its own, some twice")
+tervalin_test_timeout(PlatformUIX11Tests 480
+  "The X server's and openbox's start may wait 120 s on a machine far slower, and the launcher panel's test of its opening and fade on a stopped server waits up to eleven times 30 s after it")
 unset(busy)

@@ -1,27 +1,51 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // launcher-panel-client: the launcher's panel alone on the X display, for the
-// end-to-end test of when it counts the focus as gone. It shows the panel,
-// titled "Tervalin Launcher", and asks it to take the focus. Once the X
-// server gives the panel the focus it prints "focused", then takes Qt's
-// activation away from the panel and gives it back at once, as Qt itself
-// does for a moment when another window of the program has just lost the
-// focus, and prints "flickered". Each time the panel says the focus went
-// elsewhere it prints "resigned" and hides the panel, as the launcher does.
-// Runs until it is ended.
+// end-to-end tests of when it counts the focus as gone and of what its
+// opening and its fades wait on. It shows the panel, titled "Tervalin
+// Launcher", and asks it to take the focus. Once the X server gives the
+// panel the focus it prints "focused", then takes Qt's activation away from
+// the panel and gives it back at once, as Qt itself does for a moment when
+// another window of the program has just lost the focus, and prints
+// "flickered". Each time the panel says the focus went elsewhere it prints
+// "resigned" and hides the panel, as the launcher does. Runs until it is
+// ended.
+// --on-signal: the panel is made at the start instead, which then prints
+// "window <id>" and "ready" once the server has answered all that the
+// making asked; from then on it prints "settled" for each message of type
+// _TERVALIN_SETTLE sent to that window, once it has handled every event
+// that came before. Each SIGUSR1 takes the launcher's next step, opening
+// and closing in turn: an opening fades the panel in from nothing as it is
+// ordered front and made key, and its Show event prints "showing" once the
+// panel has done its part of the show, before the toolkit's own (which
+// waits on the server); a closing fades it out and, once the fade has
+// ended, prints "faded" and orders it out. Each SIGUSR2 sets the panel's
+// alpha to one half and prints "half" once the server has the window's
+// opacity.
 
 #include "Platform/UI/QtLauncherPanel.h"
 #include "Platform/UI/QtMainQueue.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QByteArray>
+#include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QSocketNotifier>
 #include <QTimer>
 
 #include <xcb/xcb.h>
 
+#include <sys/signalfd.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
+#include <utility>
 
 namespace {
 
@@ -43,10 +67,114 @@ bool serverFocusIsOn(WId window)
     return on;
 }
 
+// Once the server has answered every request made so far.
+void roundTrip()
+{
+    if (const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>()) {
+        xcb_connection_t* connection = x11->connection();
+        std::free(xcb_get_input_focus_reply(connection, xcb_get_input_focus(connection), nullptr));
+    }
+}
+
+class ShowReport final : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            say("showing");
+        return false;
+    }
+};
+
+// Prints "settled" for each _TERVALIN_SETTLE message to the panel's window:
+// the toolkit hands on the server's events in the order they came, so every
+// one that came before it has been handled by then.
+class SettleReport final : public QAbstractNativeEventFilter {
+public:
+    SettleReport(xcb_window_t window, xcb_atom_t type) : window_(window), type_(type) {}
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if (eventType != "xcb_generic_event_t" || (event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* settle = static_cast<const xcb_client_message_event_t*>(message);
+        if (settle->window != window_ || settle->type != type_)
+            return false;
+        say("settled");
+        return true;
+    }
+
+private:
+    const xcb_window_t window_;
+    const xcb_atom_t type_;
+};
+
+xcb_atom_t settleAtom()
+{
+    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+    if (x11 == nullptr)
+        return XCB_ATOM_NONE;
+    constexpr char name[] = "_TERVALIN_SETTLE";
+    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+        x11->connection(), xcb_intern_atom(x11->connection(), 0, sizeof name - 1, name), nullptr);
+    const xcb_atom_t atom = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+    std::free(reply);
+    return atom;
+}
+
+// The launcher's steps, one a signal, as --on-signal describes them.
+int runOnSignals(QApplication& application, platform::QtLauncherPanel& panel, int signalDescriptor)
+{
+    const auto window = static_cast<xcb_window_t>(panel.winId());
+    SettleReport settleReport(window, settleAtom());
+    application.installNativeEventFilter(&settleReport);
+    std::printf("window %u\n", window);
+    std::fflush(stdout);
+    roundTrip();
+    ShowReport showReport;
+    panel.installEventFilter(&showReport);
+    bool opens = true;
+    QSocketNotifier notifier(signalDescriptor, QSocketNotifier::Read);
+    QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
+        signalfd_siginfo info{};
+        if (read(signalDescriptor, &info, sizeof info) != sizeof info)
+            return;
+        if (info.ssi_signo == SIGUSR2) {
+            panel.setAlpha(0.5);
+            roundTrip();
+            say("half");
+        } else if (std::exchange(opens, !opens)) {
+            panel.setAlpha(0);
+            panel.orderFrontAndMakeKey();
+            panel.fadeTo(1, std::chrono::milliseconds(150), {});
+        } else {
+            panel.fadeTo(0, std::chrono::milliseconds(150), [&panel] {
+                say("faded");
+                panel.orderOut();
+                panel.setAlpha(1);
+            });
+        }
+    });
+    QTimer::singleShot(0, [] { say("ready"); });
+    return application.exec();
+}
+
 } // namespace
 
 int main(int argc, char** argv)
 {
+    // Taken from a descriptor the event loop watches; blocked before any
+    // thread starts, so that none of them takes them instead.
+    sigset_t wanted;
+    sigemptyset(&wanted);
+    sigaddset(&wanted, SIGUSR1);
+    sigaddset(&wanted, SIGUSR2);
+    pthread_sigmask(SIG_BLOCK, &wanted, nullptr);
+    const int signalDescriptor = signalfd(-1, &wanted, SFD_CLOEXEC);
+    if (signalDescriptor < 0)
+        return 1;
+
     QApplication application(argc, argv);
     auto queue = std::make_shared<platform::QtMainQueue>();
     platform::QtLauncherPanel panel(queue, new QLabel(QStringLiteral("Launcher")));
@@ -55,6 +183,8 @@ int main(int argc, char** argv)
         panel.orderOut();
     });
     panel.setFrame({300, 200, 400, 300});
+    if (argc > 1 && std::strcmp(argv[1], "--on-signal") == 0)
+        return runOnSignals(application, panel, signalDescriptor);
     panel.orderFrontAndMakeKey();
 
     QTimer poll;
