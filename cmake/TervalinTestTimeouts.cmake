@@ -30,7 +30,8 @@ tervalin_test_timeout(TervalinInputAgentEndToEndTests 720
 tervalin_test_timeout(TervalinOnboardingEndToEndTests 240 "${busy}")
 tervalin_test_timeout(TervalinTaskbarEndToEndTests 300 "${busy}")
 tervalin_test_timeout(TervalinTimedCaptureEndToEndTests 300 "${busy}")
-tervalin_test_timeout(TervalinSnipEndToEndTests 300 "${busy}")
+tervalin_test_timeout(TervalinSnipEndToEndTests 600
+  "The X server's and openbox's start may wait 120 s on a machine far slower, and the test of the editor's return of the focus waits up to fifteen times 30 s after it")
 tervalin_test_timeout(TervalinCaptureDisplayArrangementEndToEndTests 300 "${busy}")
 tervalin_test_timeout(TervalinScrollingEndToEndTests 400 "${busy}")
 tervalin_test_timeout(TervalinRecordingEndToEndTests 480

@@ -494,10 +494,16 @@ TEST_F(SnipEndToEndTest, APinStaysAboveWithoutTheFocusADoubleClickClosesItAndADr
     session_->input().sync();
 }
 
+// The focus goes back to the window that had it before the editor opened,
+// also when the user went to another program meanwhile: the window
+// manager itself would hand it on to that program as the editor goes.
 TEST_F(SnipEndToEndTest, EditHidesOurOtherWindowsAndClosingItGivesTheFocusBack)
 {
     startSnipClient({"--settings-window", "yes"});
     ASSERT_TRUE(eventually([&] { return shownWindowTitled("Settings").has_value(); })) << session_->logs();
+    session_->startClient({"xlogo", "-geometry", "200x200+1300+50"});
+    ASSERT_TRUE(session_->waitForActiveClass("XLogo")) << session_->logs();
+    const auto xlogo = session_->state().activeWindow();
     session_->startClient({"xterm", "-geometry", "80x24+50+50"}, {}, "xterm");
     ASSERT_TRUE(session_->waitForActiveClass("XTerm")) << session_->logs();
     const auto xterm = session_->state().activeWindow();
@@ -507,7 +513,31 @@ TEST_F(SnipEndToEndTest, EditHidesOurOtherWindowsAndClosingItGivesTheFocusBack)
     click(snip_->button("Edit", 1));
     expectReleased("Edit");
     EXPECT_TRUE(eventually([&] { return !shownWindowTitled("Settings"); })) << "the settings window steps aside";
-    ASSERT_TRUE(eventually([&] { return shownWindowTitled("Pelvarin").has_value(); })) << session_->logs();
+    std::optional<xcb_window_t> editor;
+    ASSERT_TRUE(eventually([&] { return (editor = shownWindowTitled("Pelvarin")).has_value(); })) << session_->logs();
+    // To xlogo and back, as a pager takes the user. Asked again until it
+    // holds: the editor's own activation may still be on its way, and take
+    // the focus back once.
+    const auto activate = [&](xcb_window_t window) {
+        auto& connection = *session_->connection();
+        return eventually([&] {
+            if (session_->state().activeWindow() == window)
+                return true;
+            xcb_client_message_event_t message{};
+            message.response_type = XCB_CLIENT_MESSAGE;
+            message.format = 32;
+            message.window = window;
+            message.type = connection.atoms().get("_NET_ACTIVE_WINDOW");
+            message.data.data32[0] = 2;
+            xcb_send_event(connection.get(), 0, connection.root(),
+                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                           reinterpret_cast<const char*>(&message));
+            connection.flush();
+            return false;
+        });
+    };
+    ASSERT_TRUE(activate(*xlogo)) << session_->logs();
+    ASSERT_TRUE(activate(*editor)) << session_->logs();
 
     closeEditor(1);
     EXPECT_TRUE(eventually([&] { return shownWindowTitled("Settings").has_value(); })) << session_->logs();
