@@ -29,11 +29,11 @@ using tervalin::testing::eventually;
 using tervalin::testing::readKeyLog;
 using tervalin::testing::X11Session;
 using vantrel::core::EventSourceStatus;
-using testing::lastKey;
-using testing::Strokes;
-using testing::strokes;
-using testing::typeLastKey;
-using testing::operator+;
+using tervalin::testing::lastKey;
+using tervalin::testing::Strokes;
+using tervalin::testing::strokes;
+using tervalin::testing::typeLastKey;
+using tervalin::testing::operator+;
 
 // The agent's event source on the X session with a pipeline that hangs on
 // Control+C until the test lets it go.

@@ -32,11 +32,11 @@ using tervalin::testing::eventually;
 using tervalin::testing::keysLeftDown;
 using tervalin::testing::readKeyLog;
 using tervalin::testing::X11Session;
-using testing::lastKey;
-using testing::Strokes;
-using testing::strokes;
-using testing::typeLastKey;
-using testing::operator+;
+using tervalin::testing::lastKey;
+using tervalin::testing::Strokes;
+using tervalin::testing::strokes;
+using tervalin::testing::typeLastKey;
+using tervalin::testing::operator+;
 
 bool recorded(const std::filesystem::path& log, std::size_t count)
 {

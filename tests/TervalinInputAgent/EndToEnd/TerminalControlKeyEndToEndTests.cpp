@@ -24,11 +24,11 @@ using tervalin::testing::describe;
 using tervalin::testing::eventually;
 using tervalin::testing::readKeyLog;
 using tervalin::testing::X11Session;
-using testing::lastKey;
-using testing::Strokes;
-using testing::strokes;
-using testing::typeLastKey;
-using testing::operator+;
+using tervalin::testing::lastKey;
+using tervalin::testing::Strokes;
+using tervalin::testing::strokes;
+using tervalin::testing::typeLastKey;
+using tervalin::testing::operator+;
 
 std::vector<std::string> lines(const std::filesystem::path& path)
 {

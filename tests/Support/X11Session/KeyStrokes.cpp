@@ -7,9 +7,7 @@
 
 #include <xkbcommon/xkbcommon-keysyms.h>
 
-namespace tervalin::input_agent::testing {
-
-using tervalin::testing::readKeyLog;
+namespace tervalin::testing {
 
 const Strokes lastKey{{true, XKB_KEY_z}, {false, XKB_KEY_z}};
 
@@ -27,16 +25,14 @@ Strokes operator+(Strokes first, const Strokes& second)
     return first;
 }
 
-bool typeLastKey(tervalin::testing::X11SessionInput& input, const std::filesystem::path& log,
-                 tervalin::testing::WaitSite site)
+bool typeLastKey(X11SessionInput& input, const std::filesystem::path& log, WaitSite site)
 {
     const auto lastKeysUp = [&] {
         return std::ranges::count(strokes(log), lastKey.back());
     };
     const auto before = lastKeysUp();
     input.tap(lastKey.front().second);
-    return tervalin::testing::eventually([&] { return lastKeysUp() > before; }, tervalin::testing::X11Session::startLimit,
-                                         site);
+    return eventually([&] { return lastKeysUp() > before; }, X11Session::startLimit, site);
 }
 
-} // namespace tervalin::input_agent::testing
+} // namespace tervalin::testing

@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-namespace tervalin::input_agent::testing {
+namespace tervalin::testing {
 
 // Key by key what a recorder's client got: press or release, and the keysym
 // of the key's first level.
@@ -25,7 +25,6 @@ extern const Strokes lastKey;
 // the log is whole up to it. Every last key typed before, also within
 // a text, must have reached the client by then, or it may be taken for
 // this one. `site`: where the caller waits.
-bool typeLastKey(tervalin::testing::X11SessionInput& input, const std::filesystem::path& log,
-                 tervalin::testing::WaitSite site = {});
+bool typeLastKey(X11SessionInput& input, const std::filesystem::path& log, WaitSite site = {});
 
-} // namespace tervalin::input_agent::testing
+} // namespace tervalin::testing
