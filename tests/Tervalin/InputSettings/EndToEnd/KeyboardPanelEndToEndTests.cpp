@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AtspiTree.h"
 #include "KeyLog.h"
+#include "KeyStrokes.h"
 #include "SettingsWindowDriver.h"
 #include "Support/AccessibleApplication.h"
 #include "Support/AppInstallation.h"
@@ -32,8 +33,13 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tervalin::testing::AtspiTree;
 using tervalin::testing::eventually;
+using tervalin::testing::lastKey;
 using tervalin::testing::SettingsWindowDriver;
+using tervalin::testing::Strokes;
+using tervalin::testing::strokes;
+using tervalin::testing::typeLastKey;
 using tervalin::testing::X11Session;
+using tervalin::testing::operator+;
 
 // The real application on Xvfb with openbox, both agents running,
 // onboarding completed, Windows Mode on and the keyboard in smart mode; its
@@ -237,6 +243,17 @@ TEST_F(KeyboardPanelEndToEndTest, AnExceptionsPolicyDecidesWhatARealClientReceiv
     };
     constexpr std::uint16_t controlMask = 0x4;
     constexpr std::uint16_t superMask = 0x40;
+    // What the client gets of Control-C, as typed and as Full swap rewrites
+    // it (Control let go of for Super-C and pressed again, then the user's
+    // release). Each is judged in the client's whole log up to a key typed
+    // after it: a stroke the agent sent again a moment later is in it.
+    const Strokes asTyped{{true, XKB_KEY_Control_L}, {true, XKB_KEY_c}, {false, XKB_KEY_c}, {false, XKB_KEY_Control_L}};
+    const Strokes rewritten{{true, XKB_KEY_Control_L}, {false, XKB_KEY_Control_L}, {true, XKB_KEY_Super_L},
+                            {true, XKB_KEY_c},         {false, XKB_KEY_c},         {false, XKB_KEY_Super_L},
+                            {true, XKB_KEY_Control_L}, {false, XKB_KEY_Control_L}};
+    const auto keysOf = [](const fs::path& log) {
+        return tervalin::testing::describe(tervalin::testing::readKeyLog(log)) + "\n";
+    };
 
     // Native: Control-C as it was pressed; the agent holds no chord of it,
     // whether it knows the client is in front yet or not.
@@ -248,8 +265,9 @@ TEST_F(KeyboardPanelEndToEndTest, AnExceptionsPolicyDecidesWhatARealClientReceiv
     const auto firstWindow = session->state().activeWindow();
     session->input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
     session->input().sync();
-    EXPECT_TRUE(eventually([&] { return lastPressOfC(*first) == controlMask; }))
-        << tervalin::testing::describe(tervalin::testing::readKeyLog(*first)) << "\n" << settings->log();
+    ASSERT_TRUE(typeLastKey(session->input(), *first)) << keysOf(*first) << settings->log();
+    EXPECT_EQ(strokes(*first), asTyped + lastKey) << keysOf(*first) << settings->log();
+    EXPECT_EQ(lastPressOfC(*first), controlMask) << keysOf(*first);
 
     // Windows: Full swap's rewrite, Super-C. In a new client: the input agent
     // swallows Control-C in a client that becomes active again after one of
@@ -275,9 +293,9 @@ TEST_F(KeyboardPanelEndToEndTest, AnExceptionsPolicyDecidesWhatARealClientReceiv
         << installation->agentLogs();
     session->input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
     session->input().sync();
-    EXPECT_TRUE(eventually([&] { return lastPressOfC(*second) == superMask; }))
-        << tervalin::testing::describe(tervalin::testing::readKeyLog(*second)) << "\n" << settings->log()
-        << installation->agentLogs();
+    ASSERT_TRUE(typeLastKey(session->input(), *second)) << keysOf(*second) << settings->log();
+    EXPECT_EQ(strokes(*second), rewritten + lastKey) << keysOf(*second) << settings->log() << installation->agentLogs();
+    EXPECT_EQ(lastPressOfC(*second), superMask) << keysOf(*second);
 }
 
 } // namespace
