@@ -21,6 +21,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include <xkbcommon/xkbcommon.h>
 
@@ -65,6 +66,9 @@ const StoredConfiguration storedConfigurations[] = {
 
 class StoredShortcutsEndToEndTest : public ::testing::TestWithParam<StoredConfiguration> {
 protected:
+    // A notification nobody but this test posts or hears.
+    static constexpr std::string_view markName = "org.example.stored-shortcuts.mark";
+
     void SetUp() override
     {
         if (auto reason = X11Session::skipReason())
@@ -77,6 +81,25 @@ protected:
             std::string(VantrelDarwinNotification::clipboardToggleRequestedName), queue_, [this] { ++toggles_; });
         screenshotRequests_ = notify_->registerHandler(
             std::string(VantrelDarwinNotification::screenshotRequestedName), queue_, [this] { ++screenshots_; });
+        marks_ = notify_->registerHandler(std::string(markName), queue_, [this] { ++marked_; });
+    }
+
+    // Whether every notification posted to this process before the call has
+    // reached its handler. Our receiving thread reads, each time it wakes,
+    // every socket that holds something, in an order of its own, and hands
+    // it to the queue. A mark of the test's own, posted now and handled on
+    // the same queue, shows that the thread woke after those posts were in;
+    // a second, posted once the first is handled, comes behind everything
+    // that thread read along with the first.
+    bool notificationsCaughtUp(tervalin::testing::WaitSite site = {})
+    {
+        for (int round = 0; round < 2; ++round) {
+            const int before = marked_;
+            notify_->post(markName);
+            if (!eventually([&] { return marked_ > before; }, X11Session::startLimit, site))
+                return false;
+        }
+        return true;
     }
 
     // The X keycode of the key at this place of the X server's keyboard
@@ -109,8 +132,10 @@ protected:
     std::optional<platform::LinuxNotify> notify_;
     std::atomic<int> toggles_{0};
     std::atomic<int> screenshots_{0};
+    std::atomic<int> marked_{0};
     platform::Subscription clipboardToggles_;
     platform::Subscription screenshotRequests_;
+    platform::Subscription marks_;
 };
 
 TEST_P(StoredShortcutsEndToEndTest, EachShortcutAnswersToTheKeyItWasRecordedOn)
@@ -134,13 +159,17 @@ TEST_P(StoredShortcutsEndToEndTest, EachShortcutAnswersToTheKeyItWasRecordedOn)
     // application, after the keys typed before it.
     press({"LWIN"}, "FK14");
     EXPECT_TRUE(eventually([&] { return pressesOf("FK14") == 1; })) << describe(readKeyLog(alpha));
-    EXPECT_EQ(toggles_, 1);
     EXPECT_EQ(pressesOf("SCLK"), 0) << "the shortcut took Scroll Lock\n" << describe(readKeyLog(alpha));
     EXPECT_EQ(pressesOf("PRSC"), 0) << "the shortcut took Print Screen\n" << describe(readKeyLog(alpha));
 
     press({"LCTL", "LALT"}, "PAUS");
     EXPECT_TRUE(eventually([&] { return session_->pauseState() == "true"; }))
         << "Ctrl+Alt+Pause\n" << session_->agentLog();
+    // Nor did F14 toggle the clipboard history: the agent reads the keys in
+    // the order typed and posts as it reads, so whatever F14 made it post
+    // was out before it paused on the chord typed after it.
+    ASSERT_TRUE(notificationsCaughtUp());
+    EXPECT_EQ(toggles_, 1) << "Super+F14 toggled the clipboard history\n" << session_->agentLog();
     session_->endAgent();
     EXPECT_EQ(session_->agentLogLines(" error "), 0) << session_->agentLog();
 }
