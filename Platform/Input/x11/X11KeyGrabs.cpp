@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iterator>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -40,30 +41,107 @@ std::uint32_t X11KeyGrabs::lockModifiers(unsigned state, std::uint32_t numLock)
     return ((state & 1u) != 0 ? X11ModifierMask::lock : 0u) | ((state & 2u) != 0 ? numLock : 0u);
 }
 
-std::vector<std::uint32_t> X11KeyGrabs::variants(std::uint16_t combinations, LockStates states, std::uint32_t numLock,
-                                                  std::uint16_t except, LockStates exceptStates)
+unsigned X11KeyGrabs::combination(std::uint32_t modifiers)
 {
-    std::vector<std::uint32_t> modifiers;
     for (unsigned combination = 0; combination < KeyChordSet::combinationCount; ++combination) {
-        if ((combinations & (1u << combination)) == 0)
-            continue;
-        for (unsigned state = 0; state < 4; ++state) {
-            const bool kept = (except & (1u << combination)) != 0 && (exceptStates & (1u << state)) != 0;
-            if ((states & (1u << state)) != 0 && !kept)
-                modifiers.push_back(x11Modifiers(combination) | lockModifiers(state, numLock));
-        }
+        if (x11Modifiers(combination) == (modifiers & chordBits))
+            return combination;
     }
-    return modifiers;
+    return 0;
 }
 
-xcb_input_xi_passive_grab_device_cookie_t X11KeyGrabs::grab(xcb_keycode_t keycode, xcb_input_device_id_t device,
-                                                            const std::vector<std::uint32_t>& modifiers)
+void X11KeyGrabs::addKeys(X11GrabRecords::KeysByModifiers& keys, const Combinations& combinations, LockStates states,
+                          std::uint32_t numLock)
 {
-    return xcb_input_xi_passive_grab_device(connection_, XCB_CURRENT_TIME, root_, XCB_CURSOR_NONE, keycode, device,
-                                            static_cast<std::uint16_t>(modifiers.size()), 1,
-                                            XCB_INPUT_GRAB_TYPE_KEYCODE, XCB_INPUT_GRAB_MODE_22_SYNC,
-                                            XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_OWNER_NO_OWNER, &keyMask,
-                                            modifiers.data());
+    for (std::size_t keycode = 0; keycode < combinations.size(); ++keycode) {
+        for (unsigned combination = 0; combination < KeyChordSet::combinationCount; ++combination) {
+            if ((combinations[keycode] & (1u << combination)) == 0)
+                continue;
+            for (unsigned state = 0; state < 4; ++state) {
+                if ((states & (1u << state)) != 0)
+                    keys[(x11Modifiers(combination) | lockModifiers(state, numLock)) & 0xFF].set(keycode);
+            }
+        }
+    }
+}
+
+std::vector<std::pair<const X11GrabRecords::Request*, xcb_input_xi_passive_grab_device_cookie_t>>
+X11KeyGrabs::sendRequests(const std::vector<X11GrabRecords::Request>& requests, xcb_input_device_id_t device)
+{
+    std::vector<std::pair<const X11GrabRecords::Request*, xcb_input_xi_passive_grab_device_cookie_t>> grabs;
+    for (const auto& request : requests) {
+        const auto count = static_cast<std::uint16_t>(request.modifiers.size());
+        if (!request.grab) {
+            xcb_input_xi_passive_ungrab_device(connection_, root_, request.key, device, count,
+                                               XCB_INPUT_GRAB_TYPE_KEYCODE, request.modifiers.data());
+            continue;
+        }
+        grabs.emplace_back(&request,
+                           xcb_input_xi_passive_grab_device(
+                               connection_, XCB_CURRENT_TIME, root_, XCB_CURSOR_NONE, request.key, device, count, 1,
+                               XCB_INPUT_GRAB_TYPE_KEYCODE, XCB_INPUT_GRAB_MODE_22_SYNC, XCB_INPUT_GRAB_MODE_22_ASYNC,
+                               XCB_INPUT_GRAB_OWNER_NO_OWNER, &keyMask, request.modifiers.data()));
+    }
+    return grabs;
+}
+
+void X11KeyGrabs::send(const X11GrabRecords::KeysByModifiers& keys, const X11GrabRecords::Keys& lockKeys,
+                       xcb_input_device_id_t device, bool reassert, bool wait)
+{
+    // Without waiting nobody learns whether the server grants a set of
+    // modifiers one grab: only a set it granted so before is grabbed so.
+    auto oneRecord = [&](std::uint32_t modifiers) {
+        const unsigned chord = combination(modifiers);
+        return !keyByKey_.test(chord) && (wait || granted_.test(chord));
+    };
+    const auto requests = records_.change(keys, lockKeys, reassert, oneRecord);
+    const auto grabs = sendRequests(requests, device);
+    if (!wait) {
+        for (const auto& [request, cookie] : grabs)
+            xcb_discard_reply(connection_, cookie.sequence);
+        xcb_flush(connection_);
+        return;
+    }
+    xcb_flush(connection_);
+    auto logRefusal = [&](xcb_keycode_t keycode, const xcb_input_xi_passive_grab_device_reply_t* reply) {
+        if (reply && reply->num_modifiers > 0) {
+            log_("Another client holds " + std::to_string(reply->num_modifiers) + " chord(s) of keycode " +
+                 std::to_string(keycode) + "; they reach it instead");
+        }
+    };
+    // By set of modifiers, as the last grab of every key with it went: a
+    // set grabbed twice over is refused only if the second was.
+    std::array<std::optional<bool>, 256> everyKeyGranted;
+    for (const auto& [request, cookie] : grabs) {
+        auto reply = x11Reply(xcb_input_xi_passive_grab_device_reply(connection_, cookie, nullptr));
+        if (request->key != 0) {
+            logRefusal(request->key, reply.get());
+            continue;
+        }
+        for (const auto modifiers : request->modifiers)
+            everyKeyGranted[modifiers & 0xFF] = true;
+        const auto* failed = reply ? xcb_input_xi_passive_grab_device_modifiers(reply.get()) : nullptr;
+        for (int index = 0; failed != nullptr && index < reply->num_modifiers; ++index)
+            everyKeyGranted[failed[index].modifiers & 0xFF] = false;
+    }
+    std::vector<std::uint32_t> refused;
+    for (std::uint32_t modifiers = 0; modifiers < everyKeyGranted.size(); ++modifiers) {
+        if (everyKeyGranted[modifiers] == true)
+            granted_.set(combination(modifiers));
+        else if (everyKeyGranted[modifiers] == false)
+            refused.push_back(modifiers);
+    }
+    for (const auto modifiers : refused) {
+        keyByKey_.set(combination(modifiers));
+        log_("Another client holds a chord with modifiers " + std::to_string(modifiers) +
+             "; the chords with them are grabbed key by key");
+    }
+    const auto keyByKey = records_.refused(refused);
+    for (const auto& [request, cookie] : sendRequests(keyByKey, device))
+        logRefusal(request->key, x11Reply(xcb_input_xi_passive_grab_device_reply(connection_, cookie, nullptr)).get());
+    // A round trip, so that the grabs stand (or are gone) before this
+    // returns, even for requests without a reply.
+    std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
 }
 
 void X11KeyGrabs::apply(const KeyChordSet& keys, const X11Keymap& keymap, xcb_input_device_id_t device,
@@ -85,10 +163,6 @@ void X11KeyGrabs::apply(const KeyChordSet& keys, const X11Keymap& keymap, xcb_in
     }
     const std::uint32_t numLock = keymap.numLockMask();
     const unsigned state = lockState(locks, numLock);
-    Combinations previous;
-    LockStates previousStates = 0;
-    std::uint32_t previousNumLock = 0;
-    std::bitset<256> previousLockKeys;
     LockStates wantedStates = 0;
     {
         std::lock_guard lock(stateLock_);
@@ -100,80 +174,17 @@ void X11KeyGrabs::apply(const KeyChordSet& keys, const X11Keymap& keymap, xcb_in
         wantedStates = static_cast<LockStates>(1u << state);
         for (const unsigned coming : prepared_)
             wantedStates = static_cast<LockStates>(wantedStates | (1u << coming));
-        previous = grabbed_;
-        previousStates = lockStates_;
-        previousNumLock = numLockMask_;
-        previousLockKeys = lockKeys_;
         // From here on a press is expected to be grabbed as soon as its grab
         // may stand; one that is not grabbed after all is only watched.
         for (std::size_t keycode = 0; keycode < wanted.size(); ++keycode)
-            grabbed_[keycode] = static_cast<std::uint16_t>(previous[keycode] | wanted[keycode]);
-        lockStates_ = static_cast<LockStates>(previousStates | wantedStates);
-        lockKeys_ = previousLockKeys | wantedLockKeys;
+            grabbed_[keycode] = static_cast<std::uint16_t>(grabbed_[keycode] | wanted[keycode]);
+        lockStates_ = static_cast<LockStates>(lockStates_ | wantedStates);
+        lockKeys_ |= wantedLockKeys;
         numLockMask_ = numLock;
     }
-
-    struct Pending {
-        xcb_keycode_t keycode;
-        xcb_input_xi_passive_grab_device_cookie_t cookie;
-    };
-    std::vector<Pending> pending;
-    std::vector<std::pair<xcb_keycode_t, std::vector<std::uint32_t>>> ungrabs;
-    const std::vector<std::uint32_t> anyModifier{XCB_INPUT_MODIFIER_MASK_ANY};
-    auto ungrab = [&](xcb_keycode_t keycode, const std::vector<std::uint32_t>& modifiers) {
-        xcb_input_xi_passive_ungrab_device(connection_, root_, keycode, device,
-                                           static_cast<std::uint16_t>(modifiers.size()), XCB_INPUT_GRAB_TYPE_KEYCODE,
-                                           modifiers.data());
-    };
-    for (std::size_t index = 0; index < wanted.size(); ++index) {
-        const auto keycode = static_cast<xcb_keycode_t>(index);
-        const auto added = reassert ? variants(wanted[index], wantedStates, numLock, 0, 0)
-                                    : variants(wanted[index], wantedStates, numLock, previous[index], previousStates);
-        auto gone = variants(previous[index], previousStates, previousNumLock, wanted[index], wantedStates);
-        const bool lockKeyAdded = wantedLockKeys.test(index) && (reassert || !previousLockKeys.test(index));
-        const bool lockKeyGone = previousLockKeys.test(index) && !wantedLockKeys.test(index);
-        if (lockKeyGone)
-            gone.push_back(XCB_INPUT_MODIFIER_MASK_ANY);
-        if (lockKeyAdded || lockKeyGone) {
-            // A grab with any modifiers and the chords' grabs of the same
-            // key cut into one another: the old go first.
-            if (!gone.empty())
-                ungrab(keycode, gone);
-            gone.clear();
-        }
-        if (!added.empty())
-            pending.push_back({keycode, grab(keycode, device, added)});
-        if (lockKeyAdded)
-            pending.push_back({keycode, grab(keycode, device, anyModifier)});
-        if (!gone.empty())
-            ungrabs.emplace_back(keycode, std::move(gone));
-    }
-    // The new grabs stand before the old ones go, so that no press slips
-    // through while the locks change.
-    for (const auto& [keycode, modifiers] : ungrabs)
-        ungrab(keycode, modifiers);
-    if (!wait) {
-        for (const auto& request : pending)
-            xcb_discard_reply(connection_, request.cookie.sequence);
-        xcb_flush(connection_);
-        std::lock_guard lock(stateLock_);
-        grabbed_ = wanted;
-        lockStates_ = wantedStates;
-        lockKeys_ = wantedLockKeys;
-        return;
-    }
-    // A round trip, so that the grabs stand (or are gone) before this
-    // returns, even for requests without a reply.
-    const auto barrier = xcb_get_input_focus(connection_);
-    xcb_flush(connection_);
-    for (const auto& request : pending) {
-        auto reply = x11Reply(xcb_input_xi_passive_grab_device_reply(connection_, request.cookie, nullptr));
-        if (reply && reply->num_modifiers > 0) {
-            log_("Another client holds " + std::to_string(reply->num_modifiers) + " chord(s) of keycode " +
-                 std::to_string(request.keycode) + "; they reach it instead");
-        }
-    }
-    std::free(xcb_get_input_focus_reply(connection_, barrier, nullptr));
+    X11GrabRecords::KeysByModifiers wantedKeys{};
+    addKeys(wantedKeys, wanted, wantedStates, numLock);
+    send(wantedKeys, wantedLockKeys, device, reassert, wait);
     std::lock_guard lock(stateLock_);
     grabbed_ = wanted;
     lockStates_ = wantedStates;
@@ -197,12 +208,9 @@ void X11KeyGrabs::prepareLocks(std::uint32_t locks, xcb_input_device_id_t device
         lockStates_ = static_cast<LockStates>(lockStates_ | states);
         prepared_.push_back(state);
     }
-    // The replies only say what another client holds, as apply() logged.
-    for (std::size_t index = 0; index < grabbed.size(); ++index) {
-        const auto added = variants(grabbed[index], states, numLock, 0, 0);
-        if (!added.empty())
-            xcb_discard_reply(connection_, grab(static_cast<xcb_keycode_t>(index), device, added).sequence);
-    }
+    auto keys = records_.keys();
+    addKeys(keys, grabbed, states, numLock);
+    send(keys, records_.lockKeys(), device, false, false);
 }
 
 void X11KeyGrabs::clear(const X11Keymap& keymap, xcb_input_device_id_t device)

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "Platform/Input/KeyChordSet.h"
+#include "Platform/Input/x11/X11GrabRecords.h"
 #include "Platform/Input/x11/X11Keymap.h"
 
 #include <array>
@@ -10,6 +11,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <xcb/xcb.h>
@@ -19,21 +21,24 @@ namespace platform {
 
 // The passive grabs that hold back chosen chords: on the master keyboard,
 // on the root window, synchronous, so the server freezes the keyboard at a
-// grabbed press until this client replays, drops or rewrites it. The server
-// matches a grab against the Caps Lock and Num Lock in force as well, so
-// each chord is grabbed with the locks as they are; grabbing it with all
-// four lock states at once would make the server compare four times as
-// many grabs on every key press, whoever it goes to. The Caps Lock and Num
-// Lock keys are grabbed too (with any modifiers): at their press, frozen,
-// the chords are grabbed with the locks as the press will leave them,
-// before the press passes (prepareLocks), so no chord slips through after
-// a lock changes; apply() with the new locks then lets go of the old ones.
-// An apply() with the locks as they were before such a press (it read them
-// before the server said they changed) keeps the prepared grabs: only an
-// apply() with the locks the press left lets go of what came before.
+// grabbed press until this client replays, drops or rewrites it. They are
+// kept as one grab per set of modifiers (X11GrabRecords): the server walks
+// through every grab on the root window at each key press, whoever it goes
+// to. The server matches a grab against the Caps Lock and Num Lock in force
+// as well, so each chord is grabbed with the locks as they are; grabbing it
+// with all four lock states at once would make the server compare four
+// times as many grabs on every key press. The Caps Lock and Num Lock keys
+// are grabbed too (with any modifiers): at their press, frozen, the chords
+// are grabbed with the locks as the press will leave them, before the press
+// passes (prepareLocks), so no chord slips through after a lock changes;
+// apply() with the new locks then lets go of the old ones. An apply() with
+// the locks as they were before such a press (it read them before the
+// server said they changed) keeps the prepared grabs: only an apply() with
+// the locks the press left lets go of what came before.
 // A grab that collides with another client's is refused by the server;
-// that is logged, the rest stands. apply() makes round trips: never call
-// it on the event pump's thread.
+// that is logged, the rest stands (a set of modifiers another client holds
+// a key with is grabbed key by key from then on). apply() makes round
+// trips: never call it on the event pump's thread.
 class X11KeyGrabs {
 public:
     using Log = std::function<void(const std::string&)>;
@@ -72,17 +77,30 @@ private:
     static std::uint32_t x11Modifiers(unsigned combination);
     static unsigned lockState(std::uint32_t modifiers, std::uint32_t numLock);
     static std::uint32_t lockModifiers(unsigned state, std::uint32_t numLock);
-    // The modifier sets of the chords of `combinations` with the lock states
-    // of `states`, leaving out those of `except` with `exceptStates`.
-    static std::vector<std::uint32_t> variants(std::uint16_t combinations, LockStates states, std::uint32_t numLock,
-                                               std::uint16_t except, LockStates exceptStates);
-    xcb_input_xi_passive_grab_device_cookie_t grab(xcb_keycode_t keycode, xcb_input_device_id_t device,
-                                                   const std::vector<std::uint32_t>& modifiers);
+    // The combination of a set of modifiers, locks left aside.
+    static unsigned combination(std::uint32_t modifiers);
+    // The keys of `combinations` by the sets of modifiers they are grabbed
+    // with, with the lock states of `states`, added to `keys`.
+    static void addKeys(X11GrabRecords::KeysByModifiers& keys, const Combinations& combinations, LockStates states,
+                        std::uint32_t numLock);
+    // Sends the records' change. With `wait`, a set of modifiers another
+    // client holds a key with is grabbed key by key, and the server has
+    // done it all before this returns.
+    void send(const X11GrabRecords::KeysByModifiers& keys, const X11GrabRecords::Keys& lockKeys,
+              xcb_input_device_id_t device, bool reassert, bool wait);
+    // Sends the requests; the cookies of the grabs, with their requests.
+    std::vector<std::pair<const X11GrabRecords::Request*, xcb_input_xi_passive_grab_device_cookie_t>>
+    sendRequests(const std::vector<X11GrabRecords::Request>& requests, xcb_input_device_id_t device);
 
     xcb_connection_t* const connection_;
     const xcb_window_t root_;
     const Log log_;
     std::mutex applyLock_; // one apply at a time
+    X11GrabRecords records_; // under applyLock_
+    // By combination: the server granted its grab of every key (with
+    // waiting), or refused it (another client holds a key with it).
+    std::bitset<KeyChordSet::combinationCount> granted_; // under applyLock_
+    std::bitset<KeyChordSet::combinationCount> keyByKey_; // under applyLock_
     mutable std::mutex stateLock_;
     Combinations grabbed_{};
     LockStates lockStates_ = 0;

@@ -12,22 +12,89 @@
 
 #include <gtest/gtest.h>
 
+#include <bitset>
+#include <cstring>
+#include <initializer_list>
 #include <memory>
 #include <optional>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
+
+#include <xcb/res.h>
 
 namespace platform {
 namespace {
 
 using tervalin::testing::X11Session;
+using Keys = std::bitset<256>;
 
-// C, by its virtual key code.
-constexpr std::uint16_t chordKey = 8;
+// Virtual key codes.
+constexpr std::uint16_t chordKey = 8; // C
+constexpr std::uint16_t tab = 48;
+constexpr std::uint16_t deleteKey = 51;
+constexpr std::uint16_t escape = 53;
+constexpr std::uint16_t forwardDelete = 117;
+constexpr std::uint16_t leftArrow = 123;
+constexpr std::uint16_t rightArrow = 124;
+constexpr std::uint16_t downArrow = 125;
+constexpr std::uint16_t upArrow = 126;
 
-// Control+C held back on a real X server, and another client that finds
-// out which of its grabs stand: the server refuses that client the same
-// grab while ours stands.
+constexpr std::uint64_t shiftFlag = InputEventFlags::shift;
+constexpr std::uint64_t controlFlag = InputEventFlags::control;
+constexpr std::uint64_t optionFlag = InputEventFlags::alternate;
+constexpr std::uint64_t commandFlag = InputEventFlags::command;
+
+KeyChordSet chords(std::initializer_list<std::pair<std::uint64_t, std::vector<std::uint16_t>>> byFlags)
+{
+    KeyChordSet set;
+    for (const auto& [flags, virtualKeys] : byFlags) {
+        for (const auto key : virtualKeys)
+            set.add(key, flags);
+    }
+    return set;
+}
+
+// Every key with Control or with Super and not both, Shift and Alt or not:
+// Full swap's chords, with Alt+Tab.
+KeyChordSet fullSwap()
+{
+    KeyChordSet set = chords({{optionFlag, {tab}}, {optionFlag | shiftFlag, {tab}}});
+    for (std::uint16_t key = 0; key < KeyChordSet::keyCount; ++key) {
+        for (const std::uint64_t swapped : {controlFlag, commandFlag}) {
+            for (const std::uint64_t other : {std::uint64_t{0}, shiftFlag, optionFlag, shiftFlag | optionFlag})
+                set.add(key, swapped | other);
+        }
+    }
+    return set;
+}
+
+// What stays of them while an application without Full swap is in front:
+// the hot keys, a few keys with each of some modifiers.
+KeyChordSet hotKeys()
+{
+    return chords({{optionFlag, {tab}},
+                   {optionFlag | shiftFlag, {tab}},
+                   {controlFlag | optionFlag, {tab, deleteKey, forwardDelete}},
+                   {commandFlag, {6, leftArrow, rightArrow, downArrow, upArrow}},
+                   {commandFlag | shiftFlag, {1, leftArrow, rightArrow}}});
+}
+
+// Full swap while a switcher is open: Alt with the keys that step it.
+KeyChordSet switcherOpen()
+{
+    KeyChordSet set = fullSwap();
+    for (const std::uint64_t flags : {optionFlag, optionFlag | shiftFlag, controlFlag | optionFlag | commandFlag}) {
+        for (const std::uint16_t key : {escape, leftArrow, rightArrow, downArrow, upArrow})
+            set.add(key, flags);
+    }
+    return set;
+}
+
+// Chords held back on a real X server, and another client that finds out
+// which of its grabs stand: the server refuses that client a grab of a key
+// with modifiers while ours covers it.
 class X11KeyGrabsTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -40,7 +107,8 @@ protected:
         keymap_ = X11Keymap::load(connection_->get());
         master_ = X11InputDevices::query(connection_->get()).masterKeyboard;
         ASSERT_NE(master_, 0);
-        grabs_ = std::make_unique<X11KeyGrabs>(connection_->get(), connection_->root(), [](const std::string&) {});
+        grabs_ = std::make_unique<X11KeyGrabs>(connection_->get(), connection_->root(),
+                                               [this](const std::string& line) { log_ << line << '\n'; });
         chords_.add(chordKey, InputEventFlags::control);
         keycode_ = *keymap_->keycode(chordKey);
         numLock_ = keymap_->numLockMask();
@@ -50,22 +118,78 @@ protected:
     // client's own grab, when the server grants it, goes again at once.
     bool grabbed(std::uint32_t locks) const
     {
+        return heldWith(X11ModifierMask::control | locks).test(keycode_);
+    }
+
+    // The keys the server refuses the other client with these modifiers:
+    // those our grabs cover. The grabs it grants go again at once.
+    Keys heldWith(std::uint32_t modifiers) const
+    {
         xcb_connection_t* c = other_->get();
-        const std::uint32_t modifiers = X11ModifierMask::control | locks;
         const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE;
-        const auto reply = x11Reply(xcb_input_xi_passive_grab_device_reply(
-            c,
-            xcb_input_xi_passive_grab_device(c, XCB_CURRENT_TIME, other_->root(), XCB_CURSOR_NONE, keycode_, master_,
-                                             1, 1, XCB_INPUT_GRAB_TYPE_KEYCODE, XCB_INPUT_GRAB_MODE_22_SYNC,
-                                             XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_OWNER_NO_OWNER, &mask,
-                                             &modifiers),
-            nullptr));
-        if (reply && reply->num_modifiers > 0)
-            return true;
-        xcb_input_xi_passive_ungrab_device(c, other_->root(), keycode_, master_, 1, XCB_INPUT_GRAB_TYPE_KEYCODE,
-                                           &modifiers);
+        std::vector<xcb_input_xi_passive_grab_device_cookie_t> cookies;
+        for (unsigned key = 8; key < 256; ++key) {
+            cookies.push_back(xcb_input_xi_passive_grab_device(
+                c, XCB_CURRENT_TIME, other_->root(), XCB_CURSOR_NONE, key, master_, 1, 1,
+                XCB_INPUT_GRAB_TYPE_KEYCODE, XCB_INPUT_GRAB_MODE_22_SYNC, XCB_INPUT_GRAB_MODE_22_ASYNC,
+                XCB_INPUT_GRAB_OWNER_NO_OWNER, &mask, &modifiers));
+        }
+        Keys held;
+        for (unsigned key = 8; key < 256; ++key) {
+            const auto reply = x11Reply(xcb_input_xi_passive_grab_device_reply(c, cookies[key - 8], nullptr));
+            if (reply && reply->num_modifiers > 0)
+                held.set(key);
+            else
+                xcb_input_xi_passive_ungrab_device(c, other_->root(), key, master_, 1, XCB_INPUT_GRAB_TYPE_KEYCODE,
+                                                   &modifiers);
+        }
         other_->sync();
-        return false;
+        return held;
+    }
+
+    // The keycodes the chords of `set` with these flags reach.
+    Keys keysOf(const KeyChordSet& set, std::uint64_t flags) const
+    {
+        Keys reached;
+        for (std::uint16_t key = 0; key < KeyChordSet::keyCount; ++key) {
+            if (set.contains(key, flags)) {
+                if (auto keycode = keymap_->keycode(key))
+                    reached.set(*keycode);
+            }
+        }
+        return reached;
+    }
+
+    // The lock keys, grabbed with any modifiers unless a chord's key.
+    Keys lockKeysOf(const KeyChordSet& set) const
+    {
+        Keys chordKeys;
+        for (unsigned combination = 0; combination < KeyChordSet::combinationCount; ++combination)
+            chordKeys |= keysOf(set, KeyChordSet::combinationFlags(combination));
+        Keys lockKeys;
+        for (unsigned keycode = 8; keycode < 256; ++keycode) {
+            lockKeys.set(keycode, !set.empty() && !chordKeys.test(keycode) &&
+                                      keymap_->lockToggled(static_cast<xcb_keycode_t>(keycode)) != 0);
+        }
+        return lockKeys;
+    }
+
+    // The passive grabs the server keeps for our connection, as it counts
+    // its own records (the X resource extension).
+    unsigned grabRecords() const
+    {
+        xcb_connection_t* c = other_->get();
+        const auto reply = x11Reply(xcb_res_query_client_resources_reply(
+            c, xcb_res_query_client_resources(c, xcb_get_setup(connection_->get())->resource_id_base), nullptr));
+        unsigned count = 0;
+        for (auto it = reply ? xcb_res_query_client_resources_types_iterator(reply.get()) : xcb_res_type_iterator_t{};
+             it.rem > 0; xcb_res_type_next(&it)) {
+            const auto name = x11Reply(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, it.data->resource_type), nullptr));
+            if (name && std::string(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get())) ==
+                    "PASSIVE GRAB")
+                count += it.data->count;
+        }
+        return count;
     }
 
     std::optional<X11Session> session_;
@@ -74,6 +198,7 @@ protected:
     std::shared_ptr<const X11Keymap> keymap_;
     xcb_input_device_id_t master_ = 0;
     std::unique_ptr<X11KeyGrabs> grabs_;
+    std::ostringstream log_;
     KeyChordSet chords_;
     xcb_keycode_t keycode_ = 0;
     std::uint32_t numLock_ = 0;
@@ -105,6 +230,85 @@ TEST_F(X11KeyGrabsTest, TheGrabsForALockKeysPressOutliveAChangeMadeWithTheLocksB
     grabs_->apply(chords_, *keymap_, master_, 0);
     EXPECT_FALSE(grabbed(both)) << "nothing prepared stays once the locks moved on";
     EXPECT_TRUE(grabbed(0));
+}
+
+// The chords change as a user goes: Full swap, an application without it
+// in front, back again, a switcher opened and closed, Num Lock on, the
+// grabs sent again after a keymap change, everything let go of. After each
+// change the server holds exactly the chords (a key another client can
+// grab with modifiers is one we let pass), the lock keys with every
+// modifier, and a grab per set of modifiers: the server walks through them
+// all at every key press, and Full swap's chords one by one were some 950.
+TEST_F(X11KeyGrabsTest, EachSetOfModifiersIsOneGrabHoldingExactlyItsChordsThroughEveryChange)
+{
+    struct Step {
+        const char* what;
+        KeyChordSet chords;
+        std::uint32_t locks;
+        bool reassert;
+    };
+    const std::vector<Step> steps{
+        {"Full swap", fullSwap(), 0, false},
+        {"an application without Full swap in front", hotKeys(), 0, false},
+        {"Full swap again", fullSwap(), 0, false},
+        {"a switcher opened", switcherOpen(), 0, false},
+        {"the switcher closed", fullSwap(), 0, false},
+        {"Num Lock turned on", fullSwap(), numLock_, false},
+        {"the grabs sent again", fullSwap(), numLock_, true},
+        {"the grabs sent again once more", fullSwap(), numLock_, true},
+        {"an application without Full swap with Num Lock on", hotKeys(), numLock_, false},
+        {"Num Lock turned off", hotKeys(), 0, true},
+        {"Windows mode off", KeyChordSet(), 0, false},
+    };
+    std::uint32_t locksBefore = 0;
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        grabs_->apply(step.chords, *keymap_, master_, step.locks, step.reassert);
+        const Keys lockKeys = lockKeysOf(step.chords);
+        unsigned sets = 0;
+        for (unsigned combination = 0; combination < KeyChordSet::combinationCount; ++combination) {
+            const std::uint64_t flags = KeyChordSet::combinationFlags(combination);
+            const std::uint32_t modifiers = x11ModifiersForFlags(flags);
+            const Keys chordKeys = keysOf(step.chords, flags);
+            sets += chordKeys.any() ? 1 : 0;
+            EXPECT_EQ(heldWith(modifiers | step.locks), chordKeys | lockKeys) << "with modifiers " << modifiers;
+            if (locksBefore != step.locks) {
+                EXPECT_EQ(heldWith(modifiers | locksBefore), lockKeys)
+                    << "with modifiers " << modifiers << " and the locks before";
+            }
+        }
+        EXPECT_EQ(grabRecords(), sets + lockKeys.count());
+        locksBefore = step.locks;
+    }
+}
+
+// Another client holds Control+C: the server refuses the grab of every key
+// with Control, which is then held key by key, Control+C left to that
+// client, the rest held as before.
+TEST_F(X11KeyGrabsTest, ASetOfModifiersAnotherClientHoldsAKeyWithIsGrabbedKeyByKey)
+{
+    const auto holder = X11Connection::open(session_->display());
+    xcb_connection_t* c = holder->get();
+    const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE;
+    const std::uint32_t controlModifiers = X11ModifierMask::control;
+    const auto theirs = x11Reply(xcb_input_xi_passive_grab_device_reply(
+        c,
+        xcb_input_xi_passive_grab_device(c, XCB_CURRENT_TIME, holder->root(), XCB_CURSOR_NONE, keycode_, master_, 1,
+                                         1, XCB_INPUT_GRAB_TYPE_KEYCODE, XCB_INPUT_GRAB_MODE_22_SYNC,
+                                         XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_OWNER_NO_OWNER, &mask,
+                                         &controlModifiers),
+        nullptr));
+    ASSERT_TRUE(theirs && theirs->num_modifiers == 0);
+
+    for (const auto& [what, reassert] : {std::pair{"at first", false}, std::pair{"sent again", true}}) {
+        SCOPED_TRACE(what);
+        grabs_->apply(fullSwap(), *keymap_, master_, 0, reassert);
+        // Control+C stays the other client's, refused the probe as ours
+        // would be: the server's log tells whose it is.
+        EXPECT_EQ(heldWith(X11ModifierMask::control), keysOf(fullSwap(), controlFlag));
+        EXPECT_EQ(heldWith(X11ModifierMask::mod4), keysOf(fullSwap(), commandFlag)) << "another set of modifiers";
+    }
+    EXPECT_NE(log_.str().find("chord(s) of keycode " + std::to_string(keycode_)), std::string::npos) << log_.str();
 }
 
 } // namespace
