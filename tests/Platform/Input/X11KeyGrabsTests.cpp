@@ -46,6 +46,17 @@ constexpr std::uint64_t controlFlag = InputEventFlags::control;
 constexpr std::uint64_t optionFlag = InputEventFlags::alternate;
 constexpr std::uint64_t commandFlag = InputEventFlags::command;
 
+// The keycodes of a set, for a message.
+std::string keycodes(const Keys& set)
+{
+    std::string text;
+    for (unsigned keycode = 0; keycode < set.size(); ++keycode) {
+        if (set.test(keycode))
+            text += (text.empty() ? "" : " ") + std::to_string(keycode);
+    }
+    return "{" + text + "}";
+}
+
 KeyChordSet chords(std::initializer_list<std::pair<std::uint64_t, std::vector<std::uint16_t>>> byFlags)
 {
     KeyChordSet set;
@@ -81,10 +92,9 @@ KeyChordSet hotKeys()
                    {commandFlag | shiftFlag, {1, leftArrow, rightArrow}}});
 }
 
-// Full swap while a switcher is open: Alt with the keys that step it.
-KeyChordSet switcherOpen()
+// The same while a switcher is open: Alt with the keys that step it.
+KeyChordSet switcherOpen(KeyChordSet set)
 {
-    KeyChordSet set = fullSwap();
     for (const std::uint64_t flags : {optionFlag, optionFlag | shiftFlag, controlFlag | optionFlag | commandFlag}) {
         for (const std::uint16_t key : {escape, leftArrow, rightArrow, downArrow, upArrow})
             set.add(key, flags);
@@ -250,14 +260,17 @@ TEST_F(X11KeyGrabsTest, EachSetOfModifiersIsOneGrabHoldingExactlyItsChordsThroug
     const std::vector<Step> steps{
         {"Full swap", fullSwap(), 0, false},
         {"an application without Full swap in front", hotKeys(), 0, false},
+        {"a switcher opened there", switcherOpen(hotKeys()), 0, false},
+        {"the switcher closed", hotKeys(), 0, false},
         {"Full swap again", fullSwap(), 0, false},
-        {"a switcher opened", switcherOpen(), 0, false},
+        {"a switcher opened", switcherOpen(fullSwap()), 0, false},
         {"the switcher closed", fullSwap(), 0, false},
         {"Num Lock turned on", fullSwap(), numLock_, false},
         {"the grabs sent again", fullSwap(), numLock_, true},
         {"the grabs sent again once more", fullSwap(), numLock_, true},
         {"an application without Full swap with Num Lock on", hotKeys(), numLock_, false},
-        {"Num Lock turned off", hotKeys(), 0, true},
+        {"Num Lock turned off", hotKeys(), 0, false},
+        {"the grabs sent again", hotKeys(), 0, true},
         {"Windows mode off", KeyChordSet(), 0, false},
     };
     std::uint32_t locksBefore = 0;
@@ -271,9 +284,10 @@ TEST_F(X11KeyGrabsTest, EachSetOfModifiersIsOneGrabHoldingExactlyItsChordsThroug
             const std::uint32_t modifiers = x11ModifiersForFlags(flags);
             const Keys chordKeys = keysOf(step.chords, flags);
             sets += chordKeys.any() ? 1 : 0;
-            EXPECT_EQ(heldWith(modifiers | step.locks), chordKeys | lockKeys) << "with modifiers " << modifiers;
+            EXPECT_EQ(keycodes(heldWith(modifiers | step.locks)), keycodes(chordKeys | lockKeys))
+                << "with modifiers " << modifiers;
             if (locksBefore != step.locks) {
-                EXPECT_EQ(heldWith(modifiers | locksBefore), lockKeys)
+                EXPECT_EQ(keycodes(heldWith(modifiers | locksBefore)), keycodes(lockKeys))
                     << "with modifiers " << modifiers << " and the locks before";
             }
         }
@@ -305,8 +319,9 @@ TEST_F(X11KeyGrabsTest, ASetOfModifiersAnotherClientHoldsAKeyWithIsGrabbedKeyByK
         grabs_->apply(fullSwap(), *keymap_, master_, 0, reassert);
         // Control+C stays the other client's, refused the probe as ours
         // would be: the server's log tells whose it is.
-        EXPECT_EQ(heldWith(X11ModifierMask::control), keysOf(fullSwap(), controlFlag));
-        EXPECT_EQ(heldWith(X11ModifierMask::mod4), keysOf(fullSwap(), commandFlag)) << "another set of modifiers";
+        EXPECT_EQ(keycodes(heldWith(X11ModifierMask::control)), keycodes(keysOf(fullSwap(), controlFlag)));
+        EXPECT_EQ(keycodes(heldWith(X11ModifierMask::mod4)), keycodes(keysOf(fullSwap(), commandFlag)))
+            << "another set of modifiers";
     }
     EXPECT_NE(log_.str().find("chord(s) of keycode " + std::to_string(keycode_)), std::string::npos) << log_.str();
 }
