@@ -4,12 +4,15 @@
 // it, without the agent and with the built agent running, in Windows mode:
 //   - passedThroughKey: A, which no rule names (the agent only watches it),
 //     with the recommended (smart) profile;
+//   - passedThroughKeyFullSwap: the same in Full swap, where the agent holds
+//     back every key with Control or with Super;
 //   - remappedChord: Control+C in Full swap, which the agent holds back and
 //     rewrites into Super+C, Control held throughout as a user holds it;
 //   - replayedChord: Alt+Left, which the agent holds back (it steers the
 //     switcher while one is open) and lets pass unchanged.
 // The "chords" counter is how many chords the agent holds back in that
-// configuration.
+// configuration, and "grabs" how many passive grabs the X server keeps for
+// them, as it counts them: it walks through them all at every key press.
 // Each is typed on XTest's own keyboard (keyboard:0), as scripts type, and on
 // the X server's own keyboard (keyboard:1), as a user types. Each
 // iteration times one press; the counters give the median and the 90th
@@ -199,12 +202,17 @@ void measure(benchmark::State& state, const std::string& name, Keys keys,
     state.counters["agent_cpu_us"] = agentSpent.cpuMicroseconds / keysTyped;
     state.counters["agent_switches"] = static_cast<double>(agentSpent.switches) / keysTyped;
     state.counters["chords"] = session.heldBackChords();
+    state.counters["grabs"] = session.x11().state().passiveGrabsOfProcess(agent);
     if (auto without = medianWithoutAgent().find({name, device}); without != medianWithoutAgent().end() &&
                                                                    without->second > 0)
         state.counters["ratio"] = median / without->second;
 }
 
 void passedThroughKey(benchmark::State& state) { measure(state, "passedThroughKey", {0, XKB_KEY_a}); }
+void passedThroughKeyFullSwap(benchmark::State& state)
+{
+    measure(state, "passedThroughKeyFullSwap", {0, XKB_KEY_a}, vantrel::core::KeyboardMode::swap);
+}
 void remappedChord(benchmark::State& state)
 {
     measure(state, "remappedChord", {XKB_KEY_Control_L, XKB_KEY_c}, vantrel::core::KeyboardMode::swap);
@@ -221,6 +229,7 @@ void configure(benchmark::internal::Benchmark* benchmark)
 }
 
 BENCHMARK(passedThroughKey)->Apply(configure);
+BENCHMARK(passedThroughKeyFullSwap)->Apply(configure);
 BENCHMARK(remappedChord)->Apply(configure);
 BENCHMARK(replayedChord)->Apply(configure);
 

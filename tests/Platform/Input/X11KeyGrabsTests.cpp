@@ -13,7 +13,6 @@
 #include <gtest/gtest.h>
 
 #include <bitset>
-#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -22,7 +21,7 @@
 #include <utility>
 #include <vector>
 
-#include <xcb/res.h>
+#include <unistd.h>
 
 namespace platform {
 namespace {
@@ -184,24 +183,6 @@ protected:
         return lockKeys;
     }
 
-    // The passive grabs the server keeps for our connection, as it counts
-    // its own records (the X resource extension).
-    unsigned grabRecords() const
-    {
-        xcb_connection_t* c = other_->get();
-        const auto reply = x11Reply(xcb_res_query_client_resources_reply(
-            c, xcb_res_query_client_resources(c, xcb_get_setup(connection_->get())->resource_id_base), nullptr));
-        unsigned count = 0;
-        for (auto it = reply ? xcb_res_query_client_resources_types_iterator(reply.get()) : xcb_res_type_iterator_t{};
-             it.rem > 0; xcb_res_type_next(&it)) {
-            const auto name = x11Reply(xcb_get_atom_name_reply(c, xcb_get_atom_name(c, it.data->resource_type), nullptr));
-            if (name && std::string(xcb_get_atom_name_name(name.get()), xcb_get_atom_name_name_length(name.get())) ==
-                    "PASSIVE GRAB")
-                count += it.data->count;
-        }
-        return count;
-    }
-
     std::optional<X11Session> session_;
     std::shared_ptr<X11Connection> connection_;
     std::shared_ptr<X11Connection> other_;
@@ -291,7 +272,7 @@ TEST_F(X11KeyGrabsTest, EachSetOfModifiersIsOneGrabHoldingExactlyItsChordsThroug
                     << "with modifiers " << modifiers << " and the locks before";
             }
         }
-        EXPECT_EQ(grabRecords(), sets + lockKeys.count());
+        EXPECT_EQ(session_->state().passiveGrabsOfProcess(::getpid()), sets + lockKeys.count());
         locksBefore = step.locks;
     }
 }

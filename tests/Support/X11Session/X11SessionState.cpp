@@ -248,6 +248,36 @@ std::size_t X11SessionState::clientCountOfProcess(pid_t pid) const
     return count;
 }
 
+unsigned X11SessionState::passiveGrabsOfProcess(pid_t pid) const
+{
+    auto* c = connection_.get();
+    // The server names its types by atoms it makes as it first tells of them.
+    const std::string typeName = "PASSIVE GRAB";
+    const auto type = x11Reply(xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(typeName.size()), typeName.data()), nullptr));
+    const xcb_res_client_id_spec_t everyClient{XCB_NONE, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
+    const auto clients =
+        x11Reply(xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &everyClient), nullptr));
+    if (!type || type->atom == XCB_ATOM_NONE || !clients)
+        return 0;
+    unsigned count = 0;
+    for (auto it = xcb_res_query_client_ids_ids_iterator(clients.get()); it.rem > 0; xcb_res_client_id_value_next(&it)) {
+        if (xcb_res_client_id_value_value_length(it.data) < 1 ||
+            static_cast<pid_t>(*xcb_res_client_id_value_value(it.data)) != pid)
+            continue;
+        const auto resources = x11Reply(xcb_res_query_client_resources_reply(
+            c, xcb_res_query_client_resources(c, it.data->spec.client), nullptr));
+        if (!resources)
+            continue;
+        for (auto types = xcb_res_query_client_resources_types_iterator(resources.get()); types.rem > 0;
+             xcb_res_type_next(&types)) {
+            if (types.data->resource_type == type->atom)
+                count += types.data->count;
+        }
+    }
+    return count;
+}
+
 std::optional<std::uint32_t> X11SessionState::screenPixel(int x, int y) const
 {
     xcb_connection_t* c = connection_.get();

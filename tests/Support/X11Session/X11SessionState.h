@@ -91,6 +91,10 @@ public:
     bool hasClientOfProcess(pid_t pid) const;
     // How many connections of this process the server holds.
     std::size_t clientCountOfProcess(pid_t pid) const;
+    // The passive grabs the server keeps for the connections of this
+    // process, as it counts its own records (the X resource extension): it
+    // walks through those of a window at every key press it delivers there.
+    unsigned passiveGrabsOfProcess(pid_t pid) const;
     // The windows the window manager manages for this process
     // (_NET_WM_PID) that are on screen now: a program's panels.
     std::vector<xcb_window_t> shownClientsOf(pid_t pid) const;
