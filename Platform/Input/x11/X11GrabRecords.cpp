@@ -25,13 +25,6 @@ std::vector<X11GrabRecords::Request> X11GrabRecords::change(const KeysByModifier
 {
     const std::vector<std::uint32_t> anyModifier{XCB_INPUT_MODIFIER_MASK_ANY};
     std::vector<Request> requests;
-    // A lock key let go of is left out of every set's record with it: a set
-    // that now wants it grows, and is grabbed anew below.
-    for (std::size_t key = firstKey; key < lockKeys_.size(); ++key) {
-        if (lockKeys_.test(key) && !lockKeys.test(key))
-            requests.push_back({false, static_cast<xcb_keycode_t>(key), anyModifier});
-    }
-
     std::vector<std::uint32_t> regrabbed; // sets with a record now, grabbed anew
     std::vector<std::uint32_t> grabbed;   // every set grabbed as one record
     std::vector<std::uint32_t> gone;
@@ -54,9 +47,11 @@ std::vector<X11GrabRecords::Request> X11GrabRecords::change(const KeysByModifier
                     regrabbed.push_back(modifiers);
                 grabbed.push_back(modifiers);
             }
+            // A lock key grabbed stays in: letting go of it here would take
+            // the set's modifiers from its own grab as well.
             for (std::size_t key = firstKey; key < wanted.size(); ++key) {
-                const bool held = anew ? !lockKeys.test(key) : set.keys.test(key);
-                if (held && !wanted.test(key))
+                const bool held = anew || set.keys.test(key);
+                if (held && !wanted.test(key) && !lockKeys.test(key))
                     keyUngrabs[key].push_back(modifiers);
             }
             set = {Shape::everyKey, wanted};
@@ -65,7 +60,7 @@ std::vector<X11GrabRecords::Request> X11GrabRecords::change(const KeysByModifier
         for (std::size_t key = firstKey; key < wanted.size(); ++key) {
             if (wanted.test(key) && (reassert || !set.keys.test(key)))
                 keyGrabs[key].push_back(modifiers);
-            else if (!wanted.test(key) && set.keys.test(key))
+            else if (!wanted.test(key) && set.keys.test(key) && !lockKeys.test(key))
                 keyUngrabs[key].push_back(modifiers);
         }
         set = {Shape::keyByKey, wanted};
@@ -77,18 +72,40 @@ std::vector<X11GrabRecords::Request> X11GrabRecords::change(const KeysByModifier
         add(requests, true, static_cast<xcb_keycode_t>(key), std::move(keyGrabs[key]));
     for (std::size_t key = firstKey; key < keyUngrabs.size(); ++key)
         add(requests, false, static_cast<xcb_keycode_t>(key), std::move(keyUngrabs[key]));
+    // A lock key let go of, once the sets that want it as a chord's key hold
+    // it (a set that gains a key is grabbed anew, covering it): its grab
+    // lets go of the modifiers no set wants it with, which leaves it out of
+    // those sets' records too. What is left of the grab stays, a record of
+    // the key with the modifiers a set wants it with, until no set does or
+    // the key is a lock key again (then its grab made anew replaces it).
+    for (std::size_t key = firstKey; key < lockKeys.size(); ++key) {
+        if (lockKeys.test(key))
+            continue;
+        std::vector<std::uint32_t> unwanted;
+        for (std::uint32_t modifiers = 0; modifiers < keys.size(); ++modifiers) {
+            if (!keys[modifiers].test(key))
+                unwanted.push_back(modifiers);
+        }
+        const auto keycode = static_cast<xcb_keycode_t>(key);
+        const bool wanted = unwanted.size() < keys.size();
+        if (lockKeys_.test(key))
+            requests.push_back({false, keycode, wanted ? std::move(unwanted) : anyModifier});
+        else if (leftLockKeys_.test(key) && !wanted)
+            requests.push_back({false, keycode, anyModifier});
+        leftLockKeys_.set(key, wanted && (lockKeys_.test(key) || leftLockKeys_.test(key)));
+    }
     // The old sets go once the new ones stand.
     add(requests, false, 0, gone);
+    // A lock key's grab is made anew, a record with every modifier in place
+    // of what was left of it, when it is new, after a set went and took its
+    // modifiers, or to be the newest.
     for (std::size_t key = firstKey; key < lockKeys.size(); ++key) {
-        if (!lockKeys.test(key))
-            continue;
-        const bool stood = lockKeys_.test(key);
-        if (stood && !reassert && gone.empty())
+        if (!lockKeys.test(key) || (lockKeys_.test(key) && !reassert && gone.empty()))
             continue;
         const auto keycode = static_cast<xcb_keycode_t>(key);
-        if (stood)
-            requests.push_back({true, keycode, anyModifier});
         requests.push_back({true, keycode, anyModifier});
+        requests.push_back({true, keycode, anyModifier});
+        leftLockKeys_.reset(key);
     }
     lockKeys_ = lockKeys;
     return requests;

@@ -82,6 +82,9 @@ private:
 
     std::array<Set, 256> sets_{};
     Keys lockKeys_;
+    // Lock keys no longer grabbed as such whose grab is left with the
+    // modifiers a set wants them with.
+    Keys leftLockKeys_;
 };
 
 } // namespace platform

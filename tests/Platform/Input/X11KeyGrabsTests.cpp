@@ -252,18 +252,26 @@ TEST_F(X11KeyGrabsTest, EachSetOfModifiersIsOneGrabHoldingExactlyItsChordsThroug
         {"an application without Full swap with Num Lock on", hotKeys(), numLock_, false},
         {"Num Lock turned off", hotKeys(), 0, false},
         {"the grabs sent again", hotKeys(), 0, true},
+        {"Full swap once more", fullSwap(), 0, false},
         {"Windows mode off", KeyChordSet(), 0, false},
     };
     std::uint32_t locksBefore = 0;
+    Keys lockKeysBefore;
+    // Lock keys that became a chord's key: what is left of their grab, the
+    // modifiers a chord wants them with, stays a grab of its own until no
+    // chord wants them or they are lock keys again.
+    Keys lockKeysLeft;
     for (const auto& step : steps) {
         SCOPED_TRACE(step.what);
         grabs_->apply(step.chords, *keymap_, master_, step.locks, step.reassert);
         const Keys lockKeys = lockKeysOf(step.chords);
         unsigned sets = 0;
+        Keys everyChordKey;
         for (unsigned combination = 0; combination < KeyChordSet::combinationCount; ++combination) {
             const std::uint64_t flags = KeyChordSet::combinationFlags(combination);
             const std::uint32_t modifiers = x11ModifiersForFlags(flags);
             const Keys chordKeys = keysOf(step.chords, flags);
+            everyChordKey |= chordKeys;
             sets += chordKeys.any() ? 1 : 0;
             EXPECT_EQ(keycodes(heldWith(modifiers | step.locks)), keycodes(chordKeys | lockKeys))
                 << "with modifiers " << modifiers;
@@ -272,8 +280,10 @@ TEST_F(X11KeyGrabsTest, EachSetOfModifiersIsOneGrabHoldingExactlyItsChordsThroug
                     << "with modifiers " << modifiers << " and the locks before";
             }
         }
-        EXPECT_EQ(session_->state().passiveGrabsOfProcess(::getpid()), sets + lockKeys.count());
+        lockKeysLeft = (lockKeysLeft | lockKeysBefore) & everyChordKey & ~lockKeys;
+        EXPECT_EQ(session_->state().passiveGrabsOfProcess(::getpid()), sets + lockKeys.count() + lockKeysLeft.count());
         locksBefore = step.locks;
+        lockKeysBefore = lockKeys;
     }
 }
 
