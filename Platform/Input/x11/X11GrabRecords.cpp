@@ -79,7 +79,7 @@ std::vector<X11GrabRecords::Request> X11GrabRecords::change(const KeysByModifier
     // the key with the modifiers a set wants it with, until no set does or
     // the key is a lock key again (then its grab made anew replaces it).
     for (std::size_t key = firstKey; key < lockKeys.size(); ++key) {
-        if (lockKeys.test(key))
+        if (lockKeys.test(key) || !(lockKeys_.test(key) || leftLockKeys_.test(key)))
             continue;
         std::vector<std::uint32_t> unwanted;
         for (std::uint32_t modifiers = 0; modifiers < keys.size(); ++modifiers) {
@@ -92,7 +92,7 @@ std::vector<X11GrabRecords::Request> X11GrabRecords::change(const KeysByModifier
             requests.push_back({false, keycode, wanted ? std::move(unwanted) : anyModifier});
         else if (leftLockKeys_.test(key) && !wanted)
             requests.push_back({false, keycode, anyModifier});
-        leftLockKeys_.set(key, wanted && (lockKeys_.test(key) || leftLockKeys_.test(key)));
+        leftLockKeys_.set(key, wanted);
     }
     // The old sets go once the new ones stand.
     add(requests, false, 0, gone);

@@ -35,17 +35,23 @@ namespace platform {
 //   walked through on every press, one more at each change.
 // - An ungrab leaves its key out of every record of ours that covers it.
 // - A lock key is grabbed with any modifiers (XIAnyModifier), a record that
-//   shares the key with every set's record: a set grabbed anew takes its
-//   modifiers out of the lock key's record, and covers the lock key itself
-//   (a set never leaves out a lock key that is grabbed). A set taken away
-//   takes its modifiers with it for good: the lock keys' records are made
-//   anew after one went.
+//   shares the key with every set's record, and each takes from the other:
+//   a set grabbed anew takes its modifiers out of the lock key's record and
+//   covers the lock key itself (so a set never leaves out a lock key that
+//   is grabbed), a lock key's grab made anew leaves the key out of every
+//   set's record, and a set taken away takes its modifiers from the lock
+//   key's record for good, which is then made anew. (For the moment in
+//   between, a lock key pressed with just those modifiers is not held back,
+//   nor prepared for.) A lock key that becomes a chord's key lets go of the
+//   modifiers no set wants it with, once the sets that want it hold it:
+//   what is left of its record stays, until no set wants the key or it is
+//   a lock key again.
 // - The server refuses a grab of every key with modifiers another client
 //   holds a key with (the reply's failed modifiers); such a set is held key
 //   by key, a record per key, the keys the other client holds left to it.
-// The first request of a change goes out before a set's old keys are let
-// go of, so nothing held before and wanted still slips through. A plain
-// value; its owner serialises the calls.
+// Every set's new keys are held before any of its old ones are let go of
+// and before any set goes, so that no chord held before and wanted still
+// slips through. A plain value; its owner serialises the calls.
 class X11GrabRecords {
 public:
     using Keys = std::bitset<256>;
