@@ -230,22 +230,23 @@ bool X11SessionState::keyboardIsGrabbed() const
 
 bool X11SessionState::hasClientOfProcess(pid_t pid) const { return clientCountOfProcess(pid) > 0; }
 
-std::size_t X11SessionState::clientCountOfProcess(pid_t pid) const
+std::size_t X11SessionState::clientCountOfProcess(pid_t pid) const { return clientsOfProcess(pid).size(); }
+
+std::vector<std::uint32_t> X11SessionState::clientsOfProcess(pid_t pid) const
 {
     // No client named: the server answers for every client it holds.
     const xcb_res_client_id_spec_t everyClient{XCB_NONE, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
     auto* c = connection_.get();
     auto reply = x11Reply(xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &everyClient), nullptr));
-    if (!reply)
-        return 0;
-    std::size_t count = 0;
-    for (auto it = xcb_res_query_client_ids_ids_iterator(reply.get()); it.rem > 0; xcb_res_client_id_value_next(&it)) {
+    std::vector<std::uint32_t> clients;
+    for (auto it = reply ? xcb_res_query_client_ids_ids_iterator(reply.get()) : xcb_res_client_id_value_iterator_t{};
+         it.rem > 0; xcb_res_client_id_value_next(&it)) {
         if (xcb_res_client_id_value_value_length(it.data) < 1)
             continue;
         if (static_cast<pid_t>(*xcb_res_client_id_value_value(it.data)) == pid)
-            ++count;
+            clients.push_back(it.data->spec.client);
     }
-    return count;
+    return clients;
 }
 
 unsigned X11SessionState::passiveGrabsOfProcess(pid_t pid) const
@@ -255,24 +256,17 @@ unsigned X11SessionState::passiveGrabsOfProcess(pid_t pid) const
     const std::string typeName = "PASSIVE GRAB";
     const auto type = x11Reply(xcb_intern_atom_reply(
         c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(typeName.size()), typeName.data()), nullptr));
-    const xcb_res_client_id_spec_t everyClient{XCB_NONE, XCB_RES_CLIENT_ID_MASK_LOCAL_CLIENT_PID};
-    const auto clients =
-        x11Reply(xcb_res_query_client_ids_reply(c, xcb_res_query_client_ids(c, 1, &everyClient), nullptr));
-    if (!type || type->atom == XCB_ATOM_NONE || !clients)
+    if (!type || type->atom == XCB_ATOM_NONE)
         return 0;
     unsigned count = 0;
-    for (auto it = xcb_res_query_client_ids_ids_iterator(clients.get()); it.rem > 0; xcb_res_client_id_value_next(&it)) {
-        if (xcb_res_client_id_value_value_length(it.data) < 1 ||
-            static_cast<pid_t>(*xcb_res_client_id_value_value(it.data)) != pid)
-            continue;
-        const auto resources = x11Reply(xcb_res_query_client_resources_reply(
-            c, xcb_res_query_client_resources(c, it.data->spec.client), nullptr));
-        if (!resources)
-            continue;
-        for (auto types = xcb_res_query_client_resources_types_iterator(resources.get()); types.rem > 0;
-             xcb_res_type_next(&types)) {
-            if (types.data->resource_type == type->atom)
-                count += types.data->count;
+    for (const auto client : clientsOfProcess(pid)) {
+        const auto resources =
+            x11Reply(xcb_res_query_client_resources_reply(c, xcb_res_query_client_resources(c, client), nullptr));
+        for (auto it = resources ? xcb_res_query_client_resources_types_iterator(resources.get())
+                                 : xcb_res_type_iterator_t{};
+             it.rem > 0; xcb_res_type_next(&it)) {
+            if (it.data->resource_type == type->atom)
+                count += it.data->count;
         }
     }
     return count;

@@ -112,6 +112,10 @@ public:
     std::vector<std::uint32_t> screenPixels(const X11Rect& area) const;
 
 private:
+    // The clients (their resource bases) the server holds for connections
+    // of this process.
+    std::vector<std::uint32_t> clientsOfProcess(pid_t pid) const;
+
     platform::X11Connection& connection_;
     platform::X11Properties properties_;
 };
