@@ -18,6 +18,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace platform {
 
@@ -44,13 +45,13 @@ xcb_window_t rootOfScreen(xcb_connection_t* connection, int number)
     return screens.rem > 0 ? screens.data->root : first;
 }
 
-// The process's activations and its following of the compositing manager,
-// on the toolkit's connection. Whatever needs the server's answer is asked
-// for together with a change of nothing on a window of its own, whose
-// notice comes after every answer to what was asked before; the toolkit's
-// thread reads it off the connection, and the main thread takes it up as
-// the toolkit hands on its events. A child of the application object, so
-// it goes with the connection it asked on.
+// The process's activations and its following of the active window and of
+// the compositing manager, on the toolkit's connection. Whatever needs the
+// server's answer is asked for together with a change of nothing on a
+// window of its own, whose notice comes after every answer to what was
+// asked before; the toolkit's thread reads it off the connection, and the
+// main thread takes it up as the toolkit hands on its events. A child of
+// the application object, so it goes with the connection it asked on.
 class ToolkitActivation final : public QObject, public QAbstractNativeEventFilter {
 public:
     explicit ToolkitActivation(xcb_connection_t* connection)
@@ -90,6 +91,18 @@ public:
     }
 
     bool compositorRunning() const { return compositorRunning_; }
+    std::optional<xcb_window_t> activeWindow() const { return activeWindowNow_; }
+
+    // The toolkit hears of the root's property changes on this connection
+    // (its work area): from here on each change of the active window is
+    // asked for again.
+    void followActiveWindow()
+    {
+        if (std::exchange(following_, true))
+            return;
+        if (activeWindow_ != XCB_ATOM_NONE)
+            askActiveWindow();
+    }
 
     bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
     {
@@ -103,6 +116,9 @@ public:
                 const Answered then = std::move(waiting_.front());
                 waiting_.pop_front();
                 then(notice->time);
+            } else if (following_ && notice->window == root_ && notice->atom == activeWindow_
+                       && activeWindow_ != XCB_ATOM_NONE) {
+                askActiveWindow();
             }
         } else if (selectionNotify_ != 0 && type == selectionNotify_) {
             ownerChanged(*reinterpret_cast<const xcb_xfixes_selection_notify_event_t*>(event), event->full_sequence);
@@ -130,6 +146,8 @@ private:
             return;
         activeWindow_ = (*atoms)[0];
         compositorSelection_ = (*atoms)[1];
+        if (following_)
+            askActiveWindow();
         // Asked for before the atoms, so known by now.
         const xcb_query_extension_reply_t* fixes = xcb_get_extension_data(connection_, &xcb_xfixes_id);
         if (fixes != nullptr && fixes->present != 0) {
@@ -144,6 +162,29 @@ private:
         // After the selection of its changes: none falls between the two.
         ownerQuestion_ = xcb_get_selection_owner(connection_, compositorSelection_).sequence;
         onceAnswered([this](xcb_timestamp_t) { ownerKnown(); });
+    }
+
+    // Answered in the order asked: the last answer taken is the newest.
+    void askActiveWindow()
+    {
+        const unsigned int question =
+            xcb_get_property(connection_, 0, root_, activeWindow_, XCB_ATOM_WINDOW, 0, 1).sequence;
+        onceAnswered([this, question](xcb_timestamp_t) {
+            void* reply = nullptr;
+            xcb_generic_error_t* error = nullptr;
+            if (xcb_poll_for_reply(connection_, question, &reply, &error) == 0)
+                return;
+            const auto* property = static_cast<const xcb_get_property_reply_t*>(reply);
+            if (property != nullptr && property->format == 32
+                && xcb_get_property_value_length(property) >= static_cast<int>(sizeof(xcb_window_t))) {
+                const xcb_window_t window = *static_cast<const xcb_window_t*>(xcb_get_property_value(property));
+                activeWindowNow_ = window != XCB_WINDOW_NONE ? std::optional<xcb_window_t>(window) : std::nullopt;
+            } else if (error == nullptr) {
+                activeWindowNow_.reset();
+            }
+            std::free(reply);
+            std::free(error);
+        });
     }
 
     void ownerKnown()
@@ -189,6 +230,10 @@ private:
     std::optional<unsigned int> ownerQuestion_;
     bool ownerAnswerStale_ = false;
     bool compositorRunning_ = false;
+    // Only where someone asks which window is active: each change costs a
+    // question.
+    bool following_ = false;
+    std::optional<xcb_window_t> activeWindowNow_;
 };
 
 // Made the first time; none off X11.
@@ -216,6 +261,18 @@ void X11WindowActivation::activate(std::uint32_t window)
         return;
     if (ToolkitActivation* activation = toolkitActivation())
         activation->activate(window);
+}
+
+void X11WindowActivation::followActiveWindow()
+{
+    if (ToolkitActivation* activation = toolkitActivation())
+        activation->followActiveWindow();
+}
+
+std::optional<std::uint32_t> X11WindowActivation::activeWindow() const
+{
+    const ToolkitActivation* activation = toolkitActivation();
+    return activation != nullptr ? activation->activeWindow() : std::nullopt;
 }
 
 bool X11WindowActivation::compositorRunning() const

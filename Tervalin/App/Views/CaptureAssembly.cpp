@@ -58,7 +58,7 @@ using vantrel::core::Rect;
 struct CaptureAssembly::Backends {
     Backends(std::shared_ptr<platform::X11Connection> connection, std::shared_ptr<platform::Queue> mainQueue,
              std::shared_ptr<ScreenshotEditorRegistry> editorRegistry)
-        : x11(connection), stills(connection), focusWindows(std::move(editorRegistry), connection),
+        : x11(connection), stills(connection), focusWindows(std::move(editorRegistry)),
           focus(focusWindows, std::move(mainQueue))
     {
     }

@@ -4,14 +4,15 @@
 #include "Tervalin/Editor/ScreenshotEditorRegistry.h"
 #include "Tervalin/Editor/Views/QtEditorWindows.h"
 
-#include "Platform/X11/X11Properties.h"
-
 #include <QApplication>
 #include <QGuiApplication>
 
-#include <cstdlib>
+#include <xcb/xcbext.h>
 
+#include <cstdlib>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace tervalin::app {
 
@@ -27,11 +28,12 @@ xcb_connection_t* qtConnection()
 
 } // namespace
 
-QtFocusWindows::QtFocusWindows(std::shared_ptr<ScreenshotEditorRegistry> editors,
-                               std::shared_ptr<platform::X11Connection> connection)
-    : editors_(std::move(editors)), connection_(std::move(connection)),
-      desktopAtom_(connection_->atoms().get("_NET_WM_DESKTOP"))
+QtFocusWindows::QtFocusWindows(std::shared_ptr<ScreenshotEditorRegistry> editors) : editors_(std::move(editors))
 {
+    // Asked for now, known long before the first editor opens.
+    activation_.followActiveWindow();
+    if (xcb_connection_t* c = qtConnection())
+        atoms_.emplace(c, std::vector<std::string>{"_NET_WM_DESKTOP"});
 }
 
 QtFocusWindows::~QtFocusWindows()
@@ -76,9 +78,16 @@ void QtFocusWindows::orderOut(OwnWindow window)
     // answer is the desktop it is on now; nothing waits for it here.
     const auto id = static_cast<xcb_window_t>(widget->internalWinId());
     xcb_connection_t* c = qtConnection();
-    if (c != nullptr && desktopAtom_ != XCB_ATOM_NONE && id != 0 && !found->second.desktopQuery)
-        found->second.desktopQuery = xcb_get_property(c, 0, id, desktopAtom_, XCB_ATOM_CARDINAL, 0, 1).sequence;
+    const xcb_atom_t desktop = desktopAtom();
+    if (c != nullptr && desktop != XCB_ATOM_NONE && id != 0 && !found->second.desktopQuery)
+        found->second.desktopQuery = xcb_get_property(c, 0, id, desktop, XCB_ATOM_CARDINAL, 0, 1).sequence;
     widget->hide();
+}
+
+xcb_atom_t QtFocusWindows::desktopAtom()
+{
+    const auto known = atoms_ ? atoms_->known() : std::nullopt;
+    return known ? known->front() : XCB_ATOM_NONE;
 }
 
 std::optional<std::uint32_t> QtFocusWindows::desktopAnswer(unsigned query) const
@@ -86,11 +95,23 @@ std::optional<std::uint32_t> QtFocusWindows::desktopAnswer(unsigned query) const
     xcb_connection_t* c = qtConnection();
     if (c == nullptr)
         return std::nullopt;
-    xcb_get_property_reply_t* reply = xcb_get_property_reply(c, xcb_get_property_cookie_t{query}, nullptr);
+    // In by the time the editor closes through the server: the editor was
+    // mapped after the question on this connection, so the key or click
+    // that closed it came after the answer. Without it (the server has
+    // stood still since the editor opened) the window manager puts the
+    // window on the desktop the user is on.
+    void* reply = nullptr;
+    xcb_generic_error_t* error = nullptr;
+    if (xcb_poll_for_reply(c, query, &reply, &error) == 0) {
+        xcb_discard_reply(c, query);
+        return std::nullopt;
+    }
+    const auto* property = static_cast<const xcb_get_property_reply_t*>(reply);
     std::optional<std::uint32_t> desktop;
-    if (reply != nullptr && reply->format == 32 && xcb_get_property_value_length(reply) >= 4)
-        desktop = *static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    if (property != nullptr && property->format == 32 && xcb_get_property_value_length(property) >= 4)
+        desktop = *static_cast<const std::uint32_t*>(xcb_get_property_value(property));
     std::free(reply);
+    std::free(error);
     return desktop;
 }
 
@@ -109,7 +130,7 @@ void QtFocusWindows::orderBack(OwnWindow window)
     // is where the window manager puts it.
     const auto id = static_cast<xcb_window_t>(widget->internalWinId());
     if (xcb_connection_t* c = qtConnection(); c != nullptr && desktop && id != 0 && !widget->isVisible())
-        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktopAtom_, XCB_ATOM_CARDINAL, 32, 1, &*desktop);
+        xcb_change_property(c, XCB_PROP_MODE_REPLACE, id, desktopAtom(), XCB_ATOM_CARDINAL, 32, 1, &*desktop);
     const bool quiet = widget->testAttribute(Qt::WA_ShowWithoutActivating);
     widget->setAttribute(Qt::WA_ShowWithoutActivating, true);
     widget->show();
@@ -119,10 +140,9 @@ void QtFocusWindows::orderBack(OwnWindow window)
 
 std::optional<FocusWindows::DesktopWindow> QtFocusWindows::activeWindow() const
 {
-    const auto active = platform::X11Properties(*connection_).window(connection_->root(), "_NET_ACTIVE_WINDOW");
-    if (!active || *active == XCB_WINDOW_NONE)
-        return std::nullopt;
-    return *active;
+    // As the server told it last: the window the user turned to before the
+    // capture is told of long before the capture's Edit.
+    return activation_.activeWindow();
 }
 
 bool QtFocusWindows::isOwn(DesktopWindow window) const

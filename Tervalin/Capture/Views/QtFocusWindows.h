@@ -3,8 +3,8 @@
 
 #include "Tervalin/Capture/ScreenshotFocusController.h"
 
+#include "Platform/UI/X11ToolkitAtoms.h"
 #include "Platform/UI/X11WindowActivation.h"
-#include "Platform/X11/X11Connection.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -24,12 +24,13 @@ class ScreenshotEditorRegistry;
 // editor's own windows are never touched. A window ordered out is withdrawn,
 // which makes the window manager forget its virtual desktop: the desktop is
 // asked for as it goes and handed back with it, so the window comes back on
-// the desktop it was on. The desktop's active window comes from
-// _NET_ACTIVE_WINDOW and is activated again the way a pager does.
+// the desktop it was on. The desktop's active window is _NET_ACTIVE_WINDOW
+// as the toolkit's connection last heard of it, and is activated again the
+// way a pager does. The editor opens and closes under the user's key, and
+// none of this waits on the X server. Main thread only.
 class QtFocusWindows final : public FocusWindows {
 public:
-    QtFocusWindows(std::shared_ptr<ScreenshotEditorRegistry> editors,
-                   std::shared_ptr<platform::X11Connection> connection);
+    explicit QtFocusWindows(std::shared_ptr<ScreenshotEditorRegistry> editors);
     ~QtFocusWindows() override;
     QtFocusWindows(const QtFocusWindows&) = delete;
     QtFocusWindows& operator=(const QtFocusWindows&) = delete;
@@ -45,16 +46,18 @@ private:
     struct Known {
         QPointer<QWidget> widget;
         // The question for its desktop, asked just before it was withdrawn;
-        // the answer is read when it comes back, long after it arrived.
+        // the answer is taken when it comes back.
         std::optional<unsigned> desktopQuery;
     };
-    // The desktop the withdrawn window was on, from its question.
+    // The desktop the withdrawn window was on, from its question's answer
+    // if it is in.
     std::optional<std::uint32_t> desktopAnswer(unsigned query) const;
+    xcb_atom_t desktopAtom();
 
     std::shared_ptr<ScreenshotEditorRegistry> editors_;
-    std::shared_ptr<platform::X11Connection> connection_;
     platform::X11WindowActivation activation_;
-    xcb_atom_t desktopAtom_ = XCB_ATOM_NONE;
+    // None off X11.
+    std::optional<platform::X11ToolkitAtoms> atoms_;
     mutable std::map<OwnWindow, Known> known_;
 };
 

@@ -2,6 +2,7 @@
 #include "DisplayWithoutExtension.h"
 #include "KeyLog.h"
 #include "SnipClientSession.h"
+#include "WindowManagerTurn.h"
 #include "X11Session.h"
 
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <xkbcommon/xkbcommon-keysyms.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdlib>
 #include <map>
 #include <sstream>
@@ -165,6 +167,83 @@ protected:
         askToClose(*editor);
         ASSERT_TRUE(eventually([&] { return snip_->lines("editor closed").size() == closings; })) << session_->logs();
     }
+
+    // Makes `window` active as a pager does, asked again until it holds: an
+    // activation of the client's may still be on its way, and take the
+    // focus back once.
+    bool activateAsAPager(xcb_window_t window, WaitSite site = {})
+    {
+        auto& connection = *session_->connection();
+        return eventually(
+            [&] {
+                if (session_->state().activeWindow() == window)
+                    return true;
+                xcb_client_message_event_t message{};
+                message.response_type = XCB_CLIENT_MESSAGE;
+                message.format = 32;
+                message.window = window;
+                message.type = connection.atoms().get("_NET_ACTIVE_WINDOW");
+                message.data.data32[0] = 2;
+                xcb_send_event(connection.get(), 0, connection.root(),
+                               XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                               reinterpret_cast<const char*>(&message));
+                connection.flush();
+                return false;
+            },
+            X11Session::startLimit, site);
+    }
+
+    // The client's answer to "active", once it says it.
+    std::string activeAsTheClientKnowsIt(WaitSite site = {})
+    {
+        const std::size_t before = snip_->lines("active ").size();
+        snip_->send("active");
+        if (!eventually([&] { return snip_->lines("active ").size() > before; }, X11Session::startLimit, site))
+            return {};
+        return snip_->lines("active ").back();
+    }
+
+    // Once the window manager has carried out what it was asked and the
+    // client has handled every event that came before a message of the
+    // test's to its settings window: the toolkit's handling of some events
+    // waits on the server, which the client must not be in when the server
+    // stops.
+    bool clientSettled(xcb_window_t settings, WaitSite site = {})
+    {
+        if (!windowManagerCaughtUp(*session_, X11Session::startLimit))
+            return false;
+        const std::size_t before = snip_->lines("settled").size();
+        auto& connection = *session_->connection();
+        xcb_client_message_event_t message{};
+        message.response_type = XCB_CLIENT_MESSAGE;
+        message.format = 32;
+        message.window = settings;
+        message.type = connection.atoms().get("_TERVALIN_SETTLE");
+        xcb_send_event(connection.get(), 0, settings, XCB_EVENT_MASK_NO_EVENT,
+                       reinterpret_cast<const char*>(&message));
+        connection.flush();
+        return eventually([&] { return snip_->lines("settled").size() > before; }, X11Session::startLimit, site);
+    }
+
+    // The X server stands still while it lives, as a server does that is
+    // busy with another client. Nothing of the test may ask it anything
+    // meanwhile.
+    class StoppedServer {
+    public:
+        explicit StoppedServer(pid_t server) : server_(server), stopped_(::kill(server, SIGSTOP) == 0) {}
+        ~StoppedServer()
+        {
+            if (stopped_)
+                ::kill(server_, SIGCONT);
+        }
+        StoppedServer(const StoppedServer&) = delete;
+        StoppedServer& operator=(const StoppedServer&) = delete;
+        bool stopped() const { return stopped_; }
+
+    private:
+        pid_t server_;
+        bool stopped_;
+    };
 
     // What the screen shows (our overlay, while one is up), 0xRRGGBB row by
     // row.
@@ -515,34 +594,85 @@ TEST_F(SnipEndToEndTest, EditHidesOurOtherWindowsAndClosingItGivesTheFocusBack)
     EXPECT_TRUE(eventually([&] { return !shownWindowTitled("Settings"); })) << "the settings window steps aside";
     std::optional<xcb_window_t> editor;
     ASSERT_TRUE(eventually([&] { return (editor = shownWindowTitled("Pelvarin")).has_value(); })) << session_->logs();
-    // To xlogo and back, as a pager takes the user. Asked again until it
-    // holds: the editor's own activation may still be on its way, and take
-    // the focus back once.
-    const auto activate = [&](xcb_window_t window) {
-        auto& connection = *session_->connection();
-        return eventually([&] {
-            if (session_->state().activeWindow() == window)
-                return true;
-            xcb_client_message_event_t message{};
-            message.response_type = XCB_CLIENT_MESSAGE;
-            message.format = 32;
-            message.window = window;
-            message.type = connection.atoms().get("_NET_ACTIVE_WINDOW");
-            message.data.data32[0] = 2;
-            xcb_send_event(connection.get(), 0, connection.root(),
-                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                           reinterpret_cast<const char*>(&message));
-            connection.flush();
-            return false;
-        });
-    };
-    ASSERT_TRUE(activate(*xlogo)) << session_->logs();
-    ASSERT_TRUE(activate(*editor)) << session_->logs();
+    // To xlogo and back, as a pager takes the user.
+    ASSERT_TRUE(activateAsAPager(*xlogo)) << session_->logs();
+    ASSERT_TRUE(activateAsAPager(*editor)) << session_->logs();
 
     closeEditor(1);
     EXPECT_TRUE(eventually([&] { return shownWindowTitled("Settings").has_value(); })) << session_->logs();
     EXPECT_TRUE(eventually([&] { return session_->state().activeWindow() == xterm; }))
         << "the xterm has the focus again\n"
+        << session_->logs();
+}
+
+// The editor opens under the user's key while the X server may be busy:
+// the opening of the bracket around it, which remembers the window that has
+// the focus and steps our other windows aside, answers while the server
+// stands still, and the window it remembered is the one the user had
+// turned to before, to which the closing gives the focus back although
+// another program holds it by then.
+TEST_F(SnipEndToEndTest, TheEditorsOpeningWaitsOnNoServerAndRemembersTheWindowThatHadTheFocus)
+{
+    startSnipClient({"--settings-window", "yes"});
+    std::optional<xcb_window_t> settings;
+    ASSERT_TRUE(eventually([&] { return (settings = shownWindowTitled("Settings")).has_value(); }))
+        << session_->logs();
+    session_->startClient({"xlogo", "-geometry", "200x200+1300+50"});
+    ASSERT_TRUE(session_->waitForActiveClass("XLogo")) << session_->logs();
+    const auto xlogo = session_->state().activeWindow();
+    session_->startClient({"xterm", "-geometry", "80x24+50+50"}, {}, "xterm");
+    ASSERT_TRUE(session_->waitForActiveClass("XTerm")) << session_->logs();
+    const auto xterm = session_->state().activeWindow();
+    ASSERT_TRUE(xlogo && xterm);
+    // The client has heard of the xterm by the time the user could take a
+    // capture and press Edit.
+    std::string active;
+    ASSERT_TRUE(eventually([&] { return (active = activeAsTheClientKnowsIt()) == std::to_string(*xterm); }))
+        << "the client knows the active window as " << active << "\n" << session_->logs();
+    ASSERT_TRUE(clientSettled(*settings)) << session_->logs();
+
+    {
+        const StoppedServer stopped(session_->serverProcess());
+        ASSERT_TRUE(stopped.stopped());
+        snip_->send("focus-begin");
+        EXPECT_TRUE(eventually([&] { return snip_->lines("focus began").size() == 1; }))
+            << "the opening waited on the stopped server";
+    }
+    ASSERT_TRUE(eventually([&] { return snip_->lines("focus began").size() == 1; })) << session_->logs();
+    EXPECT_TRUE(eventually([&] { return !shownWindowTitled("Settings"); })) << "the settings window steps aside";
+
+    ASSERT_TRUE(activateAsAPager(*xlogo)) << session_->logs();
+    snip_->send("focus-end");
+    EXPECT_TRUE(eventually([&] { return shownWindowTitled("Settings").has_value(); })) << session_->logs();
+    EXPECT_TRUE(eventually([&] { return session_->state().activeWindow() == xterm; }))
+        << "the xterm has the focus again\n"
+        << session_->logs();
+}
+
+// The editor closes under the user's key too: the closing of the bracket,
+// which brings back the windows that stepped aside, answers while the
+// server stands still, even though the server has not yet said on which
+// desktop they were, and they are back once it runs again.
+TEST_F(SnipEndToEndTest, TheEditorsClosingWaitsOnNoServerAndTheWindowsThatSteppedAsideComeBack)
+{
+    startSnipClient({"--settings-window", "yes"});
+    std::optional<xcb_window_t> settings;
+    ASSERT_TRUE(eventually([&] { return (settings = shownWindowTitled("Settings")).has_value(); }))
+        << session_->logs();
+    ASSERT_TRUE(clientSettled(*settings)) << session_->logs();
+
+    {
+        const StoppedServer stopped(session_->serverProcess());
+        ASSERT_TRUE(stopped.stopped());
+        snip_->send("focus-begin");
+        ASSERT_TRUE(eventually([&] { return snip_->lines("focus began").size() == 1; }))
+            << "the opening waited on the stopped server";
+        snip_->send("focus-end");
+        EXPECT_TRUE(eventually([&] { return snip_->lines("settings showing").size() == 1; }))
+            << "the closing waited on the stopped server";
+    }
+    EXPECT_TRUE(eventually([&] { return shownWindowTitled("Settings") == settings; }))
+        << "the settings window is back\n"
         << session_->logs();
 }
 

@@ -2,8 +2,10 @@
 // snip-client: the screenshot controller with its real X11 stills, Qt
 // overlays and clipboard, for the end-to-end tests. Reads one command a
 // line from the FIFO named by --commands: "region", "full", "last", and
-// "window" (the application's own window capture). Prints
-// what happens, one line each:
+// "window" (the application's own window capture); "focus-begin" and
+// "focus-end" open and close the focus bracket around the editor as an
+// editor's opening and closing do, and "active" asks it for the active
+// window. Prints what happens, one line each:
 //   bar X Y                  the action bar's top-left corner (global)
 //   button NAME X Y          the centre of each bar button (global)
 //   remembered W H           a finished capture's size
@@ -14,6 +16,13 @@
 //   window W H | window none a window capture ("window") ended, with the
 //                            picked window's picture of W × H pixels
 //                            (presented then as any capture) or with none
+//   focus began              the bracket's opening has returned
+//   active ID | active none  the active window as the bracket knows it
+//   settings showing         the settings window is about to be shown
+//                            again, before the toolkit maps it
+//   settled                  a message of type _TERVALIN_SETTLE came to the
+//                            settings window, every event before it has
+//                            been handled and every request answered
 // Options: --folder DIR (saving on), --copy yes, --cursor yes,
 // --settings-window yes (an ordinary window of ours, titled "Settings",
 // shown from the start). Pin and Edit work as in the application: pins,
@@ -43,10 +52,17 @@
 #include "Platform/UI/QtPasteboard.h"
 #include "Platform/UI/QtScheduler.h"
 
+#include <QAbstractNativeEventFilter>
 #include <QApplication>
+#include <QByteArray>
+#include <QEvent>
+#include <QMetaObject>
 #include <QWidget>
 
+#include <xcb/xcb.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
 
@@ -161,6 +177,60 @@ private:
     QtSnipOverlays inner_;
 };
 
+class ShowReport final : public QObject {
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            say("settings showing");
+        return false;
+    }
+};
+
+// The toolkit reads the server's events in the order they came, and hands
+// on what they mean to the widgets (an exposure painted, say, which waits
+// on the server) once it has read those at hand: said once that is done
+// for every event before the message, and once the server has answered
+// in full every request the client made until then: a server stopped with
+// an answer half written leaves libxcb holding the connection until the
+// rest comes, whatever the client's own part waits on.
+class SettleReport final : public QAbstractNativeEventFilter {
+public:
+    explicit SettleReport(const QWidget& window) : window_(window)
+    {
+        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+        constexpr char name[] = "_TERVALIN_SETTLE";
+        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+            x11->connection(), xcb_intern_atom(x11->connection(), 0, sizeof name - 1, name), nullptr);
+        type_ = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
+        std::free(reply);
+    }
+
+    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
+    {
+        const auto* event = static_cast<const xcb_generic_event_t*>(message);
+        if (eventType != "xcb_generic_event_t" || (event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
+            return false;
+        const auto* settle = static_cast<const xcb_client_message_event_t*>(message);
+        if (settle->type != type_ || settle->window != window_.internalWinId())
+            return false;
+        QMetaObject::invokeMethod(
+            qApp,
+            [] {
+                auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
+                xcb_connection_t* c = x11->connection();
+                std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+                say("settled");
+            },
+            Qt::QueuedConnection);
+        return true;
+    }
+
+private:
+    const QWidget& window_;
+    xcb_atom_t type_ = XCB_ATOM_NONE;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -201,7 +271,7 @@ int main(int argc, char** argv)
     editorServices.images = &codec;
     ScreenshotEditorController editor(registry, windowMaker, scheduler.mainQueue(),
                                       scheduler.makeSerialQueue("snip-client.editor"), nullptr, editorServices);
-    QtFocusWindows focusWindows(registry, connection);
+    QtFocusWindows focusWindows(registry);
     ScreenshotFocusController focus(focusWindows, scheduler.mainQueue());
     auto controller = std::make_shared<SnippingController>(
         host, SnippingController::Services{
@@ -227,6 +297,10 @@ int main(int argc, char** argv)
     settings.move(900, 100);
     if (settingsWindow)
         settings.show();
+    ShowReport showReport;
+    settings.installEventFilter(&showReport);
+    SettleReport settleReport(settings);
+    application.installNativeEventFilter(&settleReport);
 
     const int fifo = tervalin::testing::openCommandFifo(commands);
     if (fifo < 0)
@@ -252,6 +326,15 @@ int main(int argc, char** argv)
             });
         } else if (command == "drop")
             controller.reset();
+        else if (command == "focus-begin") {
+            focus.begin();
+            say("focus began");
+        } else if (command == "focus-end")
+            focus.end();
+        else if (command == "active") {
+            const auto active = focusWindows.activeWindow();
+            say(active ? "active " + std::to_string(*active) : std::string("active none"));
+        }
     });
     say("ready");
     return QApplication::exec();
