@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include <chrono>
+
 namespace platform {
 
 class ProcessWatch;
@@ -11,5 +13,11 @@ class ProcessWatch;
 // TERVALIN_TEST_AGENT_ENDS_BEFORE_ITS_KILL=1 kills `agent` there and waits
 // for it to end. Only a test build reads it; elsewhere this does nothing.
 void endTheAgentBeforeItsKillWhereTestsAsk(const ProcessWatch& agent);
+
+// The time an ending gives the server to answer: `limit`, or, where a test
+// asks for the agent to end in that moment, long enough that a loaded
+// machine's server answers within it, so that the ending the test judges is
+// the one it set up and not the one that follows a server that seemed gone.
+std::chrono::nanoseconds displayAnswerLimitWhereTestsAsk(std::chrono::nanoseconds limit);
 
 } // namespace platform

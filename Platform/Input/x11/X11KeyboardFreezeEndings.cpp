@@ -135,7 +135,8 @@ std::optional<ProcessIdentity> X11KeyboardFreeze::processOf(std::uint64_t agent,
 std::optional<int> X11KeyboardFreeze::endAgent(std::uint64_t agent, const std::filesystem::path& program,
                                                Duration limit)
 {
-    const auto deadline = Clock::now() + std::chrono::duration_cast<Clock::duration>(limit);
+    const auto deadline =
+        Clock::now() + std::chrono::duration_cast<Clock::duration>(displayAnswerLimitWhereTestsAsk(limit));
     const auto identity = processOf(agent, deadline);
     if (!identity)
         return 0;
