@@ -13,7 +13,8 @@
 // "window <id>" and "ready" once the server has answered all that the
 // making asked; from then on it prints "settled" for each message of type
 // _TERVALIN_SETTLE sent to that window, once it has handled every event
-// that came before. Each SIGUSR1 takes the launcher's next step, opening
+// that came before and the server has answered all it was asked. Each
+// SIGUSR1 takes the launcher's next step, opening
 // and closing in turn: an opening fades the panel in from nothing as it is
 // ordered front and made key, and its Show event prints "showing" once the
 // panel has done its part of the show, before the toolkit's own (which
@@ -24,10 +25,9 @@
 
 #include "Platform/UI/QtLauncherPanel.h"
 #include "Platform/UI/QtMainQueue.h"
+#include "tests/Support/SettleReport/SettleReport.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
-#include <QByteArray>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QLabel>
@@ -86,48 +86,11 @@ protected:
     }
 };
 
-// Prints "settled" for each _TERVALIN_SETTLE message to the panel's window:
-// the toolkit hands on the server's events in the order they came, so every
-// one that came before it has been handled by then.
-class SettleReport final : public QAbstractNativeEventFilter {
-public:
-    SettleReport(xcb_window_t window, xcb_atom_t type) : window_(window), type_(type) {}
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
-    {
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if (eventType != "xcb_generic_event_t" || (event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
-            return false;
-        const auto* settle = static_cast<const xcb_client_message_event_t*>(message);
-        if (settle->window != window_ || settle->type != type_)
-            return false;
-        say("settled");
-        return true;
-    }
-
-private:
-    const xcb_window_t window_;
-    const xcb_atom_t type_;
-};
-
-xcb_atom_t settleAtom()
-{
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr)
-        return XCB_ATOM_NONE;
-    constexpr char name[] = "_TERVALIN_SETTLE";
-    xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-        x11->connection(), xcb_intern_atom(x11->connection(), 0, sizeof name - 1, name), nullptr);
-    const xcb_atom_t atom = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
-    std::free(reply);
-    return atom;
-}
-
 // The launcher's steps, one a signal, as --on-signal describes them.
 int runOnSignals(QApplication& application, platform::QtLauncherPanel& panel, int signalDescriptor)
 {
     const auto window = static_cast<xcb_window_t>(panel.winId());
-    SettleReport settleReport(window, settleAtom());
+    tervalin::testing::SettleReport settleReport([window] { return window; });
     application.installNativeEventFilter(&settleReport);
     std::printf("window %u\n", window);
     std::fflush(stdout);

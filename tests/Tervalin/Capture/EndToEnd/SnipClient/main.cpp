@@ -28,6 +28,7 @@
 // shown from the start). Pin and Edit work as in the application: pins,
 // the screenshot editor, and the focus bracket around it.
 
+#include "tests/Support/SettleReport/SettleReport.h"
 #include "tests/Tervalin/Capture/EndToEnd/CommandLines.h"
 
 #include "Tervalin/App/Views/CaptureAssembly.h"
@@ -52,7 +53,6 @@
 #include "Platform/UI/QtPasteboard.h"
 #include "Platform/UI/QtScheduler.h"
 
-#include <QAbstractNativeEventFilter>
 #include <QApplication>
 #include <QByteArray>
 #include <QEvent>
@@ -187,50 +187,6 @@ protected:
     }
 };
 
-// The toolkit reads the server's events in the order they came, and hands
-// on what they mean to the widgets (an exposure painted, say, which waits
-// on the server) once it has read those at hand: said once that is done
-// for every event before the message, and once the server has answered
-// in full every request the client made until then: a server stopped with
-// an answer half written leaves libxcb holding the connection until the
-// rest comes, whatever the client's own part waits on.
-class SettleReport final : public QAbstractNativeEventFilter {
-public:
-    explicit SettleReport(const QWidget& window) : window_(window)
-    {
-        auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-        constexpr char name[] = "_TERVALIN_SETTLE";
-        xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
-            x11->connection(), xcb_intern_atom(x11->connection(), 0, sizeof name - 1, name), nullptr);
-        type_ = reply != nullptr ? reply->atom : XCB_ATOM_NONE;
-        std::free(reply);
-    }
-
-    bool nativeEventFilter(const QByteArray& eventType, void* message, qintptr*) override
-    {
-        const auto* event = static_cast<const xcb_generic_event_t*>(message);
-        if (eventType != "xcb_generic_event_t" || (event->response_type & 0x7f) != XCB_CLIENT_MESSAGE)
-            return false;
-        const auto* settle = static_cast<const xcb_client_message_event_t*>(message);
-        if (settle->type != type_ || settle->window != window_.internalWinId())
-            return false;
-        QMetaObject::invokeMethod(
-            qApp,
-            [] {
-                auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-                xcb_connection_t* c = x11->connection();
-                std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-                say("settled");
-            },
-            Qt::QueuedConnection);
-        return true;
-    }
-
-private:
-    const QWidget& window_;
-    xcb_atom_t type_ = XCB_ATOM_NONE;
-};
-
 } // namespace
 
 int main(int argc, char** argv)
@@ -299,7 +255,8 @@ int main(int argc, char** argv)
         settings.show();
     ShowReport showReport;
     settings.installEventFilter(&showReport);
-    SettleReport settleReport(settings);
+    tervalin::testing::SettleReport settleReport(
+        [&settings] { return static_cast<xcb_window_t>(settings.internalWinId()); });
     application.installNativeEventFilter(&settleReport);
 
     const int fifo = tervalin::testing::openCommandFifo(commands);
