@@ -1,8 +1,11 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "tests/Support/TestMain/WaitRegistry.h"
+
 #include <gio/gio.h>
 
+#include <chrono>
 #include <functional>
 #include <future>
 #include <string>
@@ -42,7 +45,14 @@ public:
     {
         std::promise<bool> ready;
         thread_ = std::thread([this, address = std::move(address), &ready] { run(address, ready); });
-        started_ = ready.get_future().get();
+        auto started = ready.get_future();
+        {
+            // Not left early: the service's thread still holds the promise.
+            // Its calls' own timeouts bound the wait.
+            const tervalin::testing::WaitInProgress wait("a fake service's names on its bus",
+                                                         callLimit * static_cast<int>(names_.size() + 1), {});
+            started_ = started.get();
+        }
     }
     ~FakeBusService()
     {
@@ -65,6 +75,8 @@ public:
     bool started() const { return started_; }
 
 private:
+    static constexpr std::chrono::milliseconds callLimit{5000};
+
     void run(const std::string& address, std::promise<bool>& ready)
     {
         GMainContext* context = g_main_context_new();
@@ -95,7 +107,7 @@ private:
                 break;
             GVariant* owned = g_dbus_connection_call_sync(
                 connection, "org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "RequestName",
-                g_variant_new("(su)", name.c_str(), 0U), nullptr, G_DBUS_CALL_FLAGS_NONE, 5000, nullptr, nullptr);
+                g_variant_new("(su)", name.c_str(), 0U), nullptr, G_DBUS_CALL_FLAGS_NONE, static_cast<int>(callLimit.count()), nullptr, nullptr);
             ok = owned != nullptr;
             if (owned != nullptr)
                 g_variant_unref(owned);

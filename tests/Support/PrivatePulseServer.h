@@ -54,7 +54,8 @@ public:
             return;
         }
         // The socket appears once the protocol module listens.
-        ready_ = readyWhileRunning(pid_, std::chrono::seconds(20), [this] { return std::filesystem::exists(socket_); });
+        ready_ = readyWhileRunning(pid_, "the private sound server's socket", std::chrono::seconds(20),
+                                   [this] { return std::filesystem::exists(socket_); });
     }
 
     ~PrivatePulseServer()

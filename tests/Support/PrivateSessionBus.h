@@ -61,7 +61,8 @@ public:
         }
         // The socket's file appears when the bus binds it, a moment before
         // it listens: a client in that moment is refused.
-        if (readyWhileRunning(pid_, std::chrono::seconds(20), [&socket] { return accepts(socket); }))
+        if (readyWhileRunning(pid_, "the private session bus's socket", std::chrono::seconds(20),
+                              [&socket] { return accepts(socket); }))
             address_ = "unix:path=" + socket.string();
     }
 

@@ -48,7 +48,7 @@ TEST(DconfStorageTest, AWriteTheStorageDroppedIsRefusedAndTheValueStaysAsItWas)
                                                    | G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
                                                nullptr, nullptr, nullptr);
     ASSERT_NE(watcher, nullptr);
-    const bool serviceReady = testing::readyWhileRunning(service, std::chrono::seconds(20), [watcher] {
+    const bool serviceReady = testing::readyWhileRunning(service, "dconf's name", std::chrono::seconds(20), [watcher] {
         GVariant* reply = g_dbus_connection_call_sync(watcher, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                       "org.freedesktop.DBus", "NameHasOwner",
                                                       g_variant_new("(s)", "ca.desrt.dconf"), G_VARIANT_TYPE("(b)"),

@@ -141,7 +141,8 @@ PrivateSecretService::PrivateSecretService(std::string busAddress, fs::path dire
             return false;
         }
     };
-    if (platform::testing::readyWhileRunning(pid_, startLimit, unlocked, std::chrono::milliseconds(20)))
+    if (platform::testing::readyWhileRunning(pid_, "the login keyring unlocked", startLimit, unlocked,
+                                             std::chrono::milliseconds(20)))
         return;
     const bool ended = pid_ < 0;
     // No destructor runs after a throw from here: the daemon ends now.

@@ -1,9 +1,15 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "tests/Support/TestMain/RegisteredWaits.h"
 #include "tests/Support/TestMain/TestWatchdog.h"
 #include "tests/Support/TestMain/WaitRegistry.h"
 
+#include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <string>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
@@ -131,6 +137,51 @@ TEST(WaitInProgress, GivesUpOnceTheTestIsOutOfTimeAndFailsTheTestAtItsSite)
     WaitInProgress later("eventually", 30s, WaitSite("tests/Later.cpp", 5), registry);
     EXPECT_NONFATAL_FAILURE(givenUp = later.givenUp(), "the test's time ran out");
     EXPECT_TRUE(givenUp);
+}
+
+// A wait on a future, a condition or a child that never comes ends once the
+// test is out of time, long before its limit, and names itself.
+TEST(RegisteredWaits, EachKindGivesUpOnceTheTestIsOutOfTime)
+{
+    struct Case {
+        const char* what;
+        std::function<bool(WaitRegistry&, WaitSite)> wait;
+    };
+    std::promise<void> never;
+    const std::future<void> future = never.get_future();
+    std::mutex mutex;
+    std::condition_variable changed;
+    const pid_t child = ::fork();
+    if (child == 0) {
+        for (;;)
+            ::pause();
+    }
+    ASSERT_GT(child, 0);
+    const Case cases[] = {
+        {"a future", [&](WaitRegistry& registry, WaitSite site) {
+             return waitForFuture(future, 1h, "a future", site, registry);
+         }},
+        {"a condition", [&](WaitRegistry& registry, WaitSite site) {
+             std::unique_lock lock(mutex);
+             return waitForCondition(changed, lock, 1h, [] { return false; }, "a condition", site, registry);
+         }},
+        {"a child", [&](WaitRegistry& registry, WaitSite site) {
+             return waitForChild(child, 1h, "a child", site, registry).has_value();
+         }},
+    };
+    for (const Case& each : cases) {
+        WaitRegistry registry;
+        registry.giveUp("the test's time ran out");
+        bool ended = true;
+        EXPECT_NONFATAL_FAILURE(ended = each.wait(registry, WaitSite("tests/Hangs.cpp", 12)),
+                                "gave up after");
+        EXPECT_FALSE(ended) << each.what;
+        ASSERT_TRUE(registry.lastEnded().has_value()) << each.what;
+        EXPECT_EQ(registry.lastEnded()->wait.what, each.what);
+        EXPECT_EQ(registry.lastEnded()->wait.site.line, 12) << each.what;
+    }
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
 }
 
 TEST(TestWatchdog, ActsBeforeCtestsTimeout)

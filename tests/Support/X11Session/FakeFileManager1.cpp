@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeFileManager1.h"
 
+#include "tests/Support/TestMain/WaitRegistry.h"
+
 #include <gio/gio.h>
 
 #include <future>
@@ -91,7 +93,14 @@ FakeFileManager1::FakeFileManager1(const std::string& sessionBusAddress)
         g_main_loop_run(loop_);
         g_main_context_pop_thread_default(context_);
     });
-    const std::string failure = ready.get_future().get();
+    auto answered = ready.get_future();
+    std::string failure;
+    {
+        // Not left early: the service's thread still holds the promise.
+        // The name's request times out first.
+        const WaitInProgress wait("the fake file manager's name on the bus", std::chrono::milliseconds(10000), {});
+        failure = answered.get();
+    }
     if (!failure.empty()) {
         stop();
         throw std::runtime_error("FakeFileManager1: " + failure);

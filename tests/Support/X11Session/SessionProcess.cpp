@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "SessionProcess.h"
 
+#include "tests/Support/TestMain/WaitRegistry.h"
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -150,6 +152,10 @@ void SessionProcess::terminate(std::chrono::milliseconds grace)
     }
     ::kill(-pid_, SIGCONT);
     ::kill(-pid_, SIGTERM);
+    // Named should it take long, but not given up: the grace bounds it, and
+    // the end of a test that ran out of time still lets each program go in
+    // order.
+    const WaitInProgress wait("ending " + name_, grace, {});
     const auto deadline = std::chrono::steady_clock::now() + grace;
     while (!reap(false) && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -3,6 +3,7 @@
 
 #include "tests/Support/ProgramOnPath.h"
 #include "tests/Support/TestRequirement.h"
+#include "tests/Support/TestMain/RegisteredWaits.h"
 
 #include "Platform/Foundation/Scheduler/MainThreadWatch.h"
 #include "Platform/Foundation/Scheduler/linux/MainThreadWatching.h"
@@ -65,22 +66,28 @@ struct Pipe {
         write = -1;
     }
     // One line the child writes, without its newline; nothing when the
-    // child closed the pipe or the limit passed first.
-    std::optional<std::string> readLine(std::chrono::milliseconds limit)
+    // child closed the pipe, the limit passed or the test ran out of time
+    // first. The wait is known as `what` at `site` meanwhile.
+    std::optional<std::string> readLine(std::chrono::milliseconds limit, std::string what, WaitSite site)
     {
+        WaitInProgress wait(std::move(what), limit, site);
         const auto deadline = std::chrono::steady_clock::now() + limit;
         std::string line;
         for (;;) {
+            if (wait.givenUp())
+                return std::nullopt;
             const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
                                                                                    std::chrono::steady_clock::now());
             if (left.count() <= 0)
                 return std::nullopt;
             pollfd entry{read, POLLIN, 0};
-            const int ready = ::poll(&entry, 1, static_cast<int>(left.count()));
+            const int ready = ::poll(&entry, 1, static_cast<int>(std::min(left, givingUpLook).count()));
             if (ready < 0 && errno == EINTR)
                 continue;
-            if (ready <= 0)
+            if (ready < 0)
                 return std::nullopt;
+            if (ready == 0)
+                continue;
             char c;
             const ssize_t got = ::read(read, &c, 1);
             if (got <= 0)
@@ -297,7 +304,7 @@ void X11Session::startXvfb(const X11SessionOptions& options)
         .log = directory_ / "xvfb.log",
         .passFd = displayPipe.write});
     displayPipe.closeWrite();
-    auto number = displayPipe.readLine(startLimit);
+    auto number = displayPipe.readLine(startLimit, "Xvfb's display number", {});
     if (!number || number->empty())
         throw std::runtime_error("Xvfb did not report a display");
     display_ = ":" + *number;
@@ -351,7 +358,7 @@ void X11Session::startSessionBus()
         .log = directory_ / "dbus.log",
         .passFd = addressPipe.write});
     addressPipe.closeWrite();
-    busAddress_ = addressPipe.readLine(startLimit);
+    busAddress_ = addressPipe.readLine(startLimit, "dbus-daemon's address", {});
     if (!busAddress_ || busAddress_->empty())
         throw std::runtime_error("dbus-daemon did not report its address");
 }
@@ -372,8 +379,9 @@ void X11Session::startSettingsStorage(const Environment& home)
                                           G_DBUS_CONNECTION_FLAGS_MESSAGE_BUS_CONNECTION),
         nullptr, nullptr, &error);
     bool owned = false;
+    WaitInProgress wait("dconf's name on the session bus", startLimit, {});
     const auto deadline = std::chrono::steady_clock::now() + startLimit;
-    while (bus != nullptr && !owned && std::chrono::steady_clock::now() < deadline) {
+    while (bus != nullptr && !owned && std::chrono::steady_clock::now() < deadline && !wait.givenUp()) {
         GVariant* reply = g_dbus_connection_call_sync(bus, "org.freedesktop.DBus", "/org/freedesktop/DBus",
                                                       "org.freedesktop.DBus", "NameHasOwner",
                                                       g_variant_new("(s)", "ca.desrt.dconf"), G_VARIANT_TYPE("(b)"),
@@ -408,10 +416,23 @@ void X11Session::startAccessibilityBus()
         nullptr, nullptr, &error);
     GVariant* reply = nullptr;
     if (bus != nullptr) {
-        reply = g_dbus_connection_call_sync(bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
-                                            nullptr, G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE,
-                                            static_cast<int>(std::chrono::milliseconds(startLimit).count()), nullptr,
-                                            &error);
+        // Asked again every few seconds rather than once for the whole
+        // limit, so that a test that runs out of time meanwhile ends here:
+        // the bus goes on starting whoever asks.
+        WaitInProgress wait("the accessibility bus's address", startLimit, {});
+        const auto deadline = std::chrono::steady_clock::now() + startLimit;
+        for (;;) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                deadline - std::chrono::steady_clock::now());
+            const auto patience = std::clamp(left, std::chrono::milliseconds(1), std::chrono::milliseconds(5000));
+            reply = g_dbus_connection_call_sync(bus, "org.a11y.Bus", "/org/a11y/bus", "org.a11y.Bus", "GetAddress",
+                                                nullptr, G_VARIANT_TYPE("(s)"), G_DBUS_CALL_FLAGS_NONE,
+                                                static_cast<int>(patience.count()), nullptr, &error);
+            if (reply != nullptr || !g_error_matches(error, G_IO_ERROR, G_IO_ERROR_TIMED_OUT)
+                || std::chrono::steady_clock::now() >= deadline || wait.givenUp())
+                break;
+            g_clear_error(&error);
+        }
         g_dbus_connection_close_sync(bus, nullptr, nullptr);
         g_object_unref(bus);
     }
@@ -454,12 +475,13 @@ void X11Session::waitForWindowManager()
         throw std::runtime_error("openbox did not come up");
 
     xcb_connection_t* c = connection_->get();
+    WaitInProgress wait("openbox managing a window", startLimit, {});
     const auto deadline = std::chrono::steady_clock::now() + startLimit;
     // A probe mapped in that gap waits in vain, so each one waits a while
     // and the next twice as long: a busy openbox that manages a window
     // slowly still gets the time it needs.
     auto patience = std::chrono::milliseconds(500);
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (std::chrono::steady_clock::now() < deadline && !wait.givenUp()) {
         const xcb_window_t probe = xcb_generate_id(c);
         xcb_create_window(c, XCB_COPY_FROM_PARENT, probe, connection_->root(), 0, 0, 10, 10, 0,
                           XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);

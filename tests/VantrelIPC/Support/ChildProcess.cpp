@@ -86,6 +86,8 @@ ChildProcess::~ChildProcess()
     {
         // A program it started (a helper, a file manager) may hold the
         // output open long after it ended.
+        // Named should it take long, but not given up: it is bounded.
+        const tervalin::testing::WaitInProgress wait("the output's end", std::chrono::seconds(5), {});
         std::unique_lock lock(mutex_);
         changed_.wait_for(lock, std::chrono::seconds(5), [this] { return outputEnded_ && errorsEnded_; });
     }
