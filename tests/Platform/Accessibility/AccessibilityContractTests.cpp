@@ -5,6 +5,7 @@
 // same on both.
 
 #include "tests/Platform/Desktop/Contract/ContractDesktop.h"
+#include "tests/Support/TestMain/RegisteredWaits.h"
 #include "tests/Platform/Desktop/Contract/ContractPrinting.h"
 
 #include "X11Session.h"
@@ -35,9 +36,12 @@ const AccessibilityFrame aside{{800, 400}, {300, 250}};
 
 void drain(Queue& queue)
 {
-    std::promise<void> ran;
-    queue.async([&] { ran.set_value(); });
-    ran.get_future().wait();
+    // The promise outlives a wait that gives up.
+    const auto ran = std::make_shared<std::promise<void>>();
+    auto done = ran->get_future();
+    queue.async([ran] { ran->set_value(); });
+    EXPECT_TRUE(
+        tervalin::testing::waitForFuture(done, tervalin::testing::X11Session::startLimit, "the queue's drain"));
 }
 
 class AccessibilityContract : public ::testing::TestWithParam<Backend> {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "X11Session.h"
+#include "tests/Support/TestMain/RegisteredWaits.h"
 
 #include "Platform/Capture/x11/X11WindowCapture.h"
 #include "Platform/Desktop/x11/X11Desktop.h"
@@ -46,17 +47,25 @@ protected:
 
     std::optional<ShareableContent> content()
     {
-        std::promise<std::optional<ShareableContent>> answer;
-        desktop_->capture().shareableContent([&](std::optional<ShareableContent> found) { answer.set_value(found); });
-        return answer.get_future().get();
+        // The promise outlives a wait that gives up.
+        const auto answer = std::make_shared<std::promise<std::optional<ShareableContent>>>();
+        auto answered = answer->get_future();
+        desktop_->capture().shareableContent(
+            [answer](std::optional<ShareableContent> found) { answer->set_value(found); });
+        if (!tervalin::testing::waitForFuture(answered, X11Session::startLimit, "the shareable content"))
+            return std::nullopt;
+        return answered.get();
     }
 
     CaptureResult capture(const ShareableWindow& window, int width, int height)
     {
-        std::promise<CaptureResult> answer;
+        const auto answer = std::make_shared<std::promise<CaptureResult>>();
+        auto answered = answer->get_future();
         desktop_->capture().captureImage(window, width, height,
-                                         [&](CaptureResult result) { answer.set_value(std::move(result)); });
-        return answer.get_future().get();
+                                         [answer](CaptureResult result) { answer->set_value(std::move(result)); });
+        if (!tervalin::testing::waitForFuture(answered, X11Session::startLimit, "the window's capture"))
+            return CaptureResult{{}, "no answer"};
+        return answered.get();
     }
 
     std::optional<ShareableWindow> shareable(xcb_window_t id)

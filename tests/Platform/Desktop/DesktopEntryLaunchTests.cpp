@@ -6,6 +6,7 @@
 // at its fixture before anything asks.
 
 #include "Platform/Desktop/linux/DesktopEntryLaunch.h"
+#include "tests/Support/TestMain/RegisteredWaits.h"
 #include "Platform/Desktop/linux/FileManagerReveal.h"
 #include "Platform/Desktop/linux/GioDefaultHandlerOpener.h"
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
@@ -325,7 +326,7 @@ TEST(DesktopEntryLaunchTest, AProgramThatRevealStartsHasNoSignalBlocked)
     reveal.revealFile(item, replies, [&](const DesktopOpenResult& result) { answer.set_value(result); });
 
     auto future = answer.get_future();
-    ASSERT_EQ(future.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+    ASSERT_TRUE(tervalin::testing::waitForFuture(future, std::chrono::seconds(20), "the reveal's answer"));
     ASSERT_TRUE(future.get().opened) << future.get().failure;
     const auto record = recordWith({fixture().folder.string()});
     ASSERT_TRUE(record.has_value()) << "the application for folders did not start";

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "HoldMarkWatch.h"
+#include "tests/Support/TestMain/RegisteredWaits.h"
 #include "KeyLog.h"
 #include "X11Session.h"
 
@@ -193,10 +194,11 @@ protected:
         return tap;
     }
 
-    bool waitUntilDeciding()
+    bool waitUntilDeciding(tervalin::testing::WaitSite site = {})
     {
         std::unique_lock lock(gate_);
-        return changed_.wait_for(lock, X11Session::startLimit, [&] { return deciding_; });
+        return tervalin::testing::waitForCondition(changed_, lock, X11Session::startLimit,
+                                                   [&] { return deciding_; }, "waitUntilDeciding", site);
     }
 
     void open()
@@ -448,7 +450,8 @@ TEST_P(X11InputRewriteTest, KeysTypedWhileASlowTapDecidesAChordTakenMeanwhileFol
     // Until the tap has begun deciding its `count`th chord.
     const auto deciding = [&](int count) {
         std::unique_lock lock(gate);
-        return changed.wait_for(lock, X11Session::startLimit, [&] { return entered >= count; });
+        return tervalin::testing::waitForCondition(changed, lock, X11Session::startLimit,
+                                                   [&] { return entered >= count; }, "the tap deciding a chord");
     };
     const auto allow = [&](int count) {
         {
@@ -578,7 +581,8 @@ public:
     void stand()
     {
         std::unique_lock lock(mutex_);
-        changed_.wait_for(lock, X11Session::startLimit, [&] { return ended_; });
+        tervalin::testing::waitForCondition(changed_, lock, X11Session::startLimit, [&] { return ended_; },
+                                            "a standing handler's end");
     }
     void end()
     {

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Permissions/linux/LinuxPermissionServices.h"
+#include "tests/Support/TestMain/RegisteredWaits.h"
 #include "Platform/Permissions/linux/X11CaptureWatch.h"
 
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
@@ -119,7 +120,8 @@ TEST(X11CaptureWatchTest, AStoppedServerNeverHoldsUpTheCaller)
         watch.reset();
         return allowed;
     });
-    const bool returned = calls.wait_for(tervalin::testing::X11Session::startLimit) == std::future_status::ready;
+    const bool returned =
+        tervalin::testing::waitForFuture(calls, tervalin::testing::X11Session::startLimit, "the calls' return");
     ::kill(display.serverProcess(), SIGCONT);
     EXPECT_TRUE(returned) << "a call waited on the stopped server";
     EXPECT_TRUE(calls.get()) << "a busy server takes nothing away";

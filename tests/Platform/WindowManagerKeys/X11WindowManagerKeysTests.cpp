@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "X11Session.h"
+#include "tests/Support/TestMain/RegisteredWaits.h"
 
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Input/InputEventFlags.h"
@@ -221,7 +222,8 @@ TEST_F(X11WindowManagerKeysTest, TwoChangesAMomentApartEndWithOpenboxHoldingWhat
     auto aside = std::async(std::launch::async, [&] { return keys.setValue(setting.place, setting.withoutChords); });
     // The second change while the other program holds the chord that the
     // first one set aside.
-    ASSERT_EQ(taken.get_future().wait_for(X11Session::startLimit), std::future_status::ready)
+    ASSERT_TRUE(tervalin::testing::waitForFuture(taken.get_future(), X11Session::startLimit,
+                                                 "the other program taking Alt+Tab"))
         << "the other program never took Alt+Tab\n" << session_->logs();
     const auto back = keys.setValue(setting.place, setting.value);
     ASSERT_TRUE(aside.get().ok());
@@ -255,7 +257,7 @@ public:
             }
             return count;
         });
-        first.wait();
+        EXPECT_TRUE(tervalin::testing::waitForFuture(first, X11Session::startLimit, "the looker's first look"));
     }
     ~Looker()
     {
@@ -450,7 +452,7 @@ TEST_F(X11WindowManagerKeysTest, AnotherProgramIsAnsweredWhileALookStandsBetween
         EXPECT_TRUE(answers(*other, limit)) << "another program's round trip came back while the look stood";
         stands.letGo(stand);
     }
-    ASSERT_EQ(look.wait_for(limit), std::future_status::ready) << "the look ended";
+    ASSERT_TRUE(tervalin::testing::waitForFuture(look, limit, "the look's end")) << "the look ended";
     EXPECT_TRUE(look.get().has_value());
     EXPECT_EQ(stands.stood(), batches);
 }

@@ -4,6 +4,7 @@
 #include "X11Session.h"
 #include "X11SessionInput.h"
 #include "tests/Support/StoppedProcess.h"
+#include "tests/Support/TestMain/WaitRegistry.h"
 
 #include "Platform/Input/x11/X11InputDevices.h"
 #include "Platform/X11/X11Connection.h"
@@ -43,6 +44,8 @@ using Clock = std::chrono::steady_clock;
 using tervalin::testing::eventually;
 using tervalin::testing::everyThreadStopped;
 using tervalin::testing::HoldMarkWatch;
+using tervalin::testing::WaitInProgress;
+using tervalin::testing::WaitSite;
 using tervalin::testing::X11Session;
 using tervalin::testing::X11SessionInput;
 using tervalin::testing::X11SessionState;
@@ -203,10 +206,12 @@ protected:
     // on a connection opened before the stop: none is opened while the
     // server is held; and asked at a time no grab is given at, so that the
     // look takes the keyboard from no one.
-    bool keyboardAnswersBy(Clock::time_point deadline)
+    bool keyboardAnswersBy(Clock::time_point deadline, WaitSite site = {})
     {
+        WaitInProgress wait("keyboardAnswersBy",
+                            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()), site);
         xcb_connection_t* c = probe_->get();
-        while (Clock::now() < deadline) {
+        while (Clock::now() < deadline && !wait.givenUp()) {
             const auto grab = platform::x11ReplyBy<xcb_grab_keyboard_reply_t>(
                 c,
                 xcb_grab_keyboard(c, 0, probe_->root(), X11SessionState::probeTime, XCB_GRAB_MODE_ASYNC,

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "ScreenReads.h"
+#include "tests/Support/TestMain/RegisteredWaits.h"
 #include "WindowAgentSession.h"
 
 #include "Platform/Json/JsonWriter.h"
@@ -264,7 +265,9 @@ TEST_F(WindowAgentLongCallsEndToEndTest, ASIGTERMDuringAHangingAccessibilityCall
     // over: ending at all says that it never waited for the stopped client.
     const auto status = session_->agent().waitForExit(tervalin::testing::X11Session::startLimit);
     ::kill(pid, SIGCONT);
-    asked.wait();
+    // Its end is named should it hang; the future's own end waits for it
+    // all the same.
+    tervalin::testing::waitForFuture(asked, tervalin::testing::X11Session::startLimit, "the menu's request");
     ASSERT_TRUE(inTheCall) << "no call to the stopped client began:\n" << session_->agentLog();
     ASSERT_TRUE(status.has_value()) << "still running:\n" << session_->agentLog();
     // The agent lets a running call go on for 2 s and ends with a failure

@@ -2,6 +2,7 @@
 #include "WindowAgentSession.h"
 
 #include "Support/TestClientCommands.h"
+#include "tests/Support/TestMain/WaitRegistry.h"
 
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
 #include "Platform/Json/JsonParser.h"
@@ -114,8 +115,10 @@ void WindowAgentSession::startWindowAgent()
     const auto client =
         installation_.install(WINDOW_AGENT_TEST_CLIENT, std::string(vantrel::ipc::VantrelPeerIdentifier::mainApp));
     application_ = std::make_unique<ChildProcess>(client, std::vector<std::string>{}, environment());
+    tervalin::testing::WaitInProgress wait("the window agent's first answer", tervalin::testing::X11Session::startLimit,
+                                           {});
     const auto deadline = std::chrono::steady_clock::now() + tervalin::testing::X11Session::startLimit;
-    while (std::chrono::steady_clock::now() < deadline) {
+    while (std::chrono::steady_clock::now() < deadline && !wait.givenUp()) {
         // Answering, and done with its first load of the configuration,
         // which a push must come after.
         if (vantrel::ipc::decodeAgentHealthData(ask("health")) &&

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "AppWindows.h"
 
+#include "tests/Support/TestMain/RegisteredWaits.h"
+
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
@@ -63,8 +65,10 @@ RootMapWatch::RootMapWatch(const tervalin::testing::X11Session& session)
     connection_->sync();
 }
 
-std::optional<xcb_window_t> RootMapWatch::mappedWindowTitled(const std::string& title, std::chrono::milliseconds limit)
+std::optional<xcb_window_t> RootMapWatch::mappedWindowTitled(const std::string& title, std::chrono::milliseconds limit,
+                                                             tervalin::testing::WaitSite site)
 {
+    tervalin::testing::WaitInProgress wait("mappedWindowTitled(\"" + title + "\")", limit, site);
     const auto deadline = std::chrono::steady_clock::now() + limit;
     std::size_t next = 0;
     for (;;) {
@@ -94,10 +98,10 @@ std::optional<xcb_window_t> RootMapWatch::mappedWindowTitled(const std::string& 
         if (next < mapped_.size())
             continue;
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0 || connection_->hasError())
+        if (left.count() <= 0 || connection_->hasError() || wait.givenUp())
             return std::nullopt;
         pollfd readable{xcb_get_file_descriptor(connection_->get()), POLLIN, 0};
-        ::poll(&readable, 1, static_cast<int>(left.count()));
+        ::poll(&readable, 1, static_cast<int>(std::min(left, tervalin::testing::givingUpLook).count()));
     }
 }
 

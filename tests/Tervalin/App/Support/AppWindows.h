@@ -47,7 +47,8 @@ public:
 
     // The first window with this title mapped since the watch began; none
     // when the server reports none within `limit`.
-    std::optional<xcb_window_t> mappedWindowTitled(const std::string& title, std::chrono::milliseconds limit);
+    std::optional<xcb_window_t> mappedWindowTitled(const std::string& title, std::chrono::milliseconds limit,
+                                                   tervalin::testing::WaitSite site = {});
     // The first window with this title mapped since the watch began, of
     // those that had been mapped when the call began: a window seen mapped
     // through another connection, and all mapped before it, are among them.

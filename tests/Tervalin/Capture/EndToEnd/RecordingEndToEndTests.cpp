@@ -12,6 +12,7 @@
 #include "Tervalin/Capture/Recording/RecordingGeometry.h"
 #include "Tervalin/Capture/Recording/ScreenRecordingEngine.h"
 #include "tests/Support/PrivatePulseServer.h"
+#include "tests/Support/TestMain/RegisteredWaits.h"
 #include "tests/Tervalin/Capture/Recording/GifReadBack.h"
 
 #include <gst/app/gstappsink.h>
@@ -332,9 +333,13 @@ protected:
         pid_t pid = 0;
         if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0)
             return -1;
-        int status = 0;
-        ::waitpid(pid, &status, 0);
-        return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+        const auto status = waitForChild(pid, X11Session::startLimit, arguments.front());
+        if (!status) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, nullptr, 0);
+            return -1;
+        }
+        return WIFEXITED(*status) ? WEXITSTATUS(*status) : -1;
     }
 
     // Something playing on the default output, as a video would, once the
