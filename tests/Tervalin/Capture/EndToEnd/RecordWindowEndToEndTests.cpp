@@ -442,6 +442,8 @@ TEST_F(RecordWindowEndToEndTest, AKilledRecordingLeavesAPlayableFileThatTheNextS
 std::pair<bool, std::string> discovered(const std::filesystem::path& file)
 {
     platform::LinuxProcessRunner runner;
+    // Named should it take long; the runner ends it at its deadline.
+    const WaitInProgress wait("gst-discoverer-1.0 on " + file.filename().string(), std::chrono::seconds(90), {});
     // Its own limit is 10 s, which a busy machine's discovery can pass.
     const auto result = runner.run({.executable = "gst-discoverer-1.0", .arguments = {"--timeout=60", file.string()},
                                     .deadline = std::chrono::seconds(90)});

@@ -103,9 +103,10 @@ TEST(TimedCaptureEndToEnd, TakesStillsOfTheScreenAndRollsThemIntoALoopingGif)
     scheduler.mainQueue()->async([&] { capture->start(request, host); });
     // Waits for the assembly's toast, at most a minute on a busy machine.
     const auto deadline = scheduler.uptime() + platform::seconds(60);
+    WaitInProgress assembly("the assembly's toast", std::chrono::seconds(60), {});
     auto watch = scheduler.scheduleRepeating(scheduler.mainQueue(), platform::seconds(0.05), [&] {
         const bool built = !messages.empty() && (messages.back() == "GIF saved" || messages.back() == "Frames saved");
-        if (built || scheduler.uptime() > deadline)
+        if (built || scheduler.uptime() > deadline || assembly.givenUp())
             scheduler.stopMainLoop();
     });
     scheduler.runMainLoop();
