@@ -97,12 +97,22 @@ bool SettingsWindowDriver::activate(X11Session& session, xcb_window_t window)
     return eventually([&] { return session.state().activeWindow() == window; });
 }
 
-bool SettingsWindowDriver::waitUntilReady(std::chrono::milliseconds limit)
+bool SettingsWindowDriver::waitUntilReady(std::chrono::milliseconds limit, WaitSite site)
 {
-    return app::testing::waitForAgentHealth(application_, "input-agent", limit)
-           && app::testing::waitForAgentHealth(application_, "window-agent", limit)
-           && eventually([&] { return window().has_value(); }, limit)
-           && (tree_ == nullptr || tree_->waitForWindow(application_.pid(), "Tervalin"));
+    // One limit for the three: the agents answer and the window shows a
+    // while after the start, each in the time the others take too, so a
+    // limit of its own for each would only make a hang's test longer.
+    const auto deadline = std::chrono::steady_clock::now() + limit;
+    const auto left = [&] {
+        return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                          deadline - std::chrono::steady_clock::now()));
+    };
+    return app::testing::waitForAgentHealth(application_, "input-agent", left(), site)
+           && app::testing::waitForAgentHealth(application_, "window-agent", left(), site)
+           && eventually([&] { return window().has_value(); }, left(), site)
+           && (tree_ == nullptr
+               || tree_->waitForWindow(application_.pid(), "Tervalin",
+                                       std::max(left(), std::chrono::milliseconds(X11Session::startLimit))));
 }
 
 std::optional<platform::AtspiObject> SettingsWindowDriver::find(const std::string& role, const std::string& name,

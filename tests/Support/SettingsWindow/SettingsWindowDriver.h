@@ -39,8 +39,11 @@ public:
     bool bringToFront();
     // The same for any client window.
     static bool activate(X11Session& session, xcb_window_t window);
-    // Both agents answered a health probe and the settings window shows.
-    bool waitUntilReady(std::chrono::milliseconds limit = app::testing::agentsAnswerLimit);
+    // Both agents answered a health probe and the settings window shows,
+    // all within `limit` (they count from the application's start alike),
+    // and the window is on the accessibility bus within the rest of it, or
+    // within startLimit should less be left.
+    bool waitUntilReady(std::chrono::milliseconds limit = app::testing::agentsAnswerLimit, WaitSite site = {});
 
     // The part of that role and name; waits for it.
     std::optional<platform::AtspiObject> find(const std::string& role, const std::string& name,

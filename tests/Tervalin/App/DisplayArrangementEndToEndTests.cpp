@@ -115,12 +115,14 @@ protected:
             const auto active = session->state().activeWindow();
             return active && session->state().title(*active) == "Tervalin";
         };
-        if (!eventually(settingsActive, 30s) || !eventually([&] { return installation->heldBackChords() > 0; }, 30s)
-            || !eventually([&] {
-                   return installation->listensFor(
-                       vantrel::core::VantrelDarwinNotification::launcherToggleRequestedName);
-               }, 30s)
-            || !eventually([&] { return testing::openboxTookEveryChange(*application); }, 30s))
+        // One wait for the four: they come about together after the start,
+        // and hold at once for every later launcher.
+        if (!eventually([&] {
+                return settingsActive() && installation->heldBackChords() > 0
+                       && installation->listensFor(
+                           vantrel::core::VantrelDarwinNotification::launcherToggleRequestedName)
+                       && testing::openboxTookEveryChange(*application);
+            }, 60s))
             return false;
         session->input().tap(XKB_KEY_Super_L);
         session->input().sync();

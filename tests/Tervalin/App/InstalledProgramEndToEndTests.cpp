@@ -225,15 +225,17 @@ TEST_F(InstalledProgramTest, AnAgentOutsideAnX11SessionEndsAsItsUnitExpects)
             FreshHome fresh;
             ChildProcess agent(installation->program(name), {},
                                fresh.environment({{"DISPLAY", session.display}, {"XDG_SESSION_TYPE", session.type}}));
-            const auto status = agent.waitForExit(30s);
+            // Eight starts in a row, each ending at once: a busy machine's
+            // seconds each, not the half minute of a start that does work.
+            const auto status = agent.waitForExit(15s);
             ASSERT_TRUE(status.has_value()) << where << ": still runs";
             ASSERT_TRUE(WIFEXITED(*status)) << where;
             EXPECT_NE(WEXITSTATUS(*status), 0) << where;
             EXPECT_EQ(WEXITSTATUS(*status) != unsupported, session.startedAgain) << where;
             // Its last words may still be on their way through the pipe.
-            const bool explained = agent.waitForErrorLine(session.said);
+            const bool explained = agent.waitForErrorLine(session.said, 15s);
             std::string said;
-            for (const std::string& line : testing::errorLinesOnceEnded(agent, 30s))
+            for (const std::string& line : testing::errorLinesOnceEnded(agent, 15s))
                 said += line + "\n";
             EXPECT_TRUE(explained) << where << ":\n" << said;
             EXPECT_EQ(said.find("simulated desktop"), std::string::npos) << where << ":\n" << said;

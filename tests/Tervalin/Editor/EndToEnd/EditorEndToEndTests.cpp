@@ -175,6 +175,9 @@ protected:
     }
 
     // The lines a command answers with, up to its end line.
+    // The harness answers a command at once; the looks that wait for a
+    // button ask again and again within a wait of their own, so that each
+    // answer has a busy machine's seconds rather than its half minute.
     std::vector<std::string> ask(const std::string& command)
     {
         const std::size_t before = lines().size();
@@ -185,7 +188,7 @@ protected:
             const auto now = lines();
             answer.assign(now.begin() + static_cast<std::ptrdiff_t>(std::min(before, now.size())), now.end());
             return std::find(answer.begin(), answer.end(), end) != answer.end();
-        })) << events();
+        }, std::chrono::seconds(15))) << events();
         return answer;
     }
 

@@ -36,6 +36,17 @@ constexpr unsigned checkedState = 4;
 constexpr unsigned enabledState = 8;
 constexpr unsigned showingState = 25;
 
+// A part of the wizard's window, which is on the bus by now: a busy machine
+// shows it within seconds of the step that brings it.
+constexpr auto partLimit = 20s;
+
+// The time left until `deadline`, for waits that count from one moment.
+std::chrono::milliseconds leftUntil(std::chrono::steady_clock::time_point deadline)
+{
+    return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                      deadline - std::chrono::steady_clock::now()));
+}
+
 // The real application on Xvfb, found and clicked through the
 // accessibility bus as a user finds it on screen.
 class OnboardingEndToEndTest : public ::testing::Test {
@@ -75,7 +86,7 @@ protected:
     // The object's middle on the screen once it has stopped moving.
     std::optional<std::pair<int, int>> placeOf(const platform::AtspiObject& object)
     {
-        const auto settled = tree->settledScreenExtents(object);
+        const auto settled = tree->settledScreenExtents(object, 15s);
         if (!settled)
             return std::nullopt;
         return std::pair<int, int>{settled->x + settled->width / 2, settled->y + settled->height / 2};
@@ -83,7 +94,7 @@ protected:
 
     platform::AtspiObject waitFor(const std::string& role, const std::string& name)
     {
-        const auto found = tree->waitFor(application->pid(), role, name);
+        const auto found = tree->waitFor(application->pid(), role, name, partLimit);
         EXPECT_TRUE(found) << role << " " << name << "\n" << tree->describe(application->pid()) << applicationLog();
         if (!found)
             throw std::runtime_error("not found: " + name);
@@ -205,12 +216,15 @@ TEST_F(OnboardingEndToEndTest, AFreshHomeWalksThroughTheWizardToTheDashboard)
                             + std::to_string(config->onboarding.completed)
                       : std::string("config.json unreadable");
     }();
-    EXPECT_TRUE(eventually([&] { return agentsRegistered(); }, 30s)) << applicationLog();
+    // The agents' start and the strip count from the switch alike.
+    const auto agentsUp = std::chrono::steady_clock::now() + app::testing::agentsAnswerLimit;
+    EXPECT_TRUE(eventually([&] { return agentsRegistered(); }, leftUntil(agentsUp))) << applicationLog();
     // Their health records arrive (the dashboard behind the wizard logs them).
-    EXPECT_TRUE(app::testing::waitForAgentHealth(*application, "input-agent", 30s)) << applicationLog();
-    EXPECT_TRUE(app::testing::waitForAgentHealth(*application, "window-agent", 30s)) << applicationLog();
+    EXPECT_TRUE(app::testing::waitForAgentHealth(*application, "input-agent", leftUntil(agentsUp))) << applicationLog();
+    EXPECT_TRUE(app::testing::waitForAgentHealth(*application, "window-agent", leftUntil(agentsUp)))
+        << applicationLog();
     EXPECT_TRUE(eventually([&] { return app::testing::viewableWindowTitled(*session, "Tervalin Taskbar").has_value(); },
-                           30s))
+                           leftUntil(agentsUp)))
         << applicationLog();
 
     // Off keeps the preset applied; on again only sets the flag.
@@ -239,11 +253,13 @@ TEST_F(OnboardingEndToEndTest, AFreshHomeWalksThroughTheWizardToTheDashboard)
     EXPECT_TRUE(eventually([&] { return !tree->find(application->pid(), "filler", "Welcome to Tervalin"); }, 10s))
         << tree->describe(application->pid());
     EXPECT_TRUE(stateIs(waitFor("label", "Dashboard"), showingState, true)) << tree->describe(application->pid());
-    EXPECT_TRUE(waitForNameStarting("push button", "Input Agent, Connected. "))
+    // The dashboard's tiles come with it.
+    const auto tiles = std::chrono::steady_clock::now() + 30s;
+    EXPECT_TRUE(waitForNameStarting("push button", "Input Agent, Connected. ", leftUntil(tiles)))
         << tree->describe(application->pid());
-    EXPECT_TRUE(waitForNameStarting("push button", "Window Agent, Connected. "))
+    EXPECT_TRUE(waitForNameStarting("push button", "Window Agent, Connected. ", leftUntil(tiles)))
         << tree->describe(application->pid());
-    EXPECT_TRUE(waitForNameStarting("push button", "Desktop Compatibility, Supported. "))
+    EXPECT_TRUE(waitForNameStarting("push button", "Desktop Compatibility, Supported. ", leftUntil(tiles)))
         << tree->describe(application->pid());
 }
 

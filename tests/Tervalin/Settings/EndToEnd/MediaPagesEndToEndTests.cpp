@@ -68,12 +68,17 @@ protected:
         fs::create_directories(noData);
         environment["XDG_DATA_DIRS"] = noData.string();
         application = &app::testing::startOnAccessibilityBus(*installation, *session, environment);
-        ASSERT_TRUE(app::testing::waitForAgentHealth(*application, "input-agent", app::testing::agentsAnswerLimit))
-            << applicationLog();
+        // Both count from the start, so they share the limit.
+        const auto answered = std::chrono::steady_clock::now() + app::testing::agentsAnswerLimit;
+        const auto left = [&] {
+            return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                              answered - std::chrono::steady_clock::now()));
+        };
+        ASSERT_TRUE(app::testing::waitForAgentHealth(*application, "input-agent", left())) << applicationLog();
         // Once the input agent holds its chords for good, told that the
         // window agent answers: what it says of its chords after this is
         // what a saved shortcut changed, not that word.
-        ASSERT_TRUE(eventually([&] { return installation->heldBackChords() > 0; }, app::testing::agentsAnswerLimit))
+        ASSERT_TRUE(eventually([&] { return installation->heldBackChords() > 0; }, left()))
             << applicationLog() << installation->agentLogs();
         ASSERT_TRUE(eventually([&] { return settingsWindow().has_value(); })) << applicationLog();
         ASSERT_TRUE(tree->waitForWindow(application->pid(), "Tervalin")) << applicationLog();
@@ -116,9 +121,13 @@ protected:
         return std::pair<int, int>{last->x + last->width / 2, last->y + last->height / 2};
     }
 
+    // A part of the settings window, which is on the bus by now: a busy
+    // machine shows it within seconds of the step that brings it.
+    static constexpr std::chrono::seconds partLimit{20};
+
     void click(const std::string& role, const std::string& name, xcb_window_t window)
     {
-        const auto found = tree->waitFor(application->pid(), role, name);
+        const auto found = tree->waitFor(application->pid(), role, name, partLimit);
         ASSERT_TRUE(found) << name << "\n" << tree->describe(application->pid());
         const auto place = placeOf(*found, window);
         ASSERT_TRUE(place) << name << " is not on screen";
@@ -130,14 +139,19 @@ protected:
     // Scrolls the settings panel until the object shows whole.
     void scrollTo(const std::string& role, const std::string& name)
     {
-        const auto found = tree->waitFor(application->pid(), role, name);
+        const auto found = tree->waitFor(application->pid(), role, name, partLimit);
         ASSERT_TRUE(found) << name << "\n" << tree->describe(application->pid());
+        scrollTo(*found);
+    }
+
+    void scrollTo(const platform::AtspiObject& found)
+    {
         const auto origin = app::testing::screenOrigin(*session, *settingsWindow());
         const auto frame = session->state().geometry(*settingsWindow());
         ASSERT_TRUE(origin && frame);
         session->input().movePointer(origin->first + 700, origin->second + 400);
         for (int step = 0; step < 80; ++step) {
-            const auto extents = tree->screenExtents(*found);
+            const auto extents = tree->screenExtents(found);
             if (extents && extents->y >= origin->second
                 && extents->y + extents->height <= origin->second + frame->height - 10)
                 return;
@@ -150,13 +164,13 @@ protected:
     // announced by its state.
     void clickRowSwitch(const std::string& title)
     {
-        const auto row = tree->waitFor(application->pid(), "filler", title);
+        const auto row = tree->waitFor(application->pid(), "filler", title, partLimit);
         ASSERT_TRUE(row) << title << "\n" << tree->describe(application->pid());
         // The page may still grow (the desktop's answers come late): scroll
         // again until the row stands still on screen.
         bool placed = false;
         for (int attempt = 0; attempt < 3 && !placed; ++attempt) {
-            scrollTo("filler", title);
+            scrollTo(*row);
             placed = placeOf(*row, *settingsWindow()).has_value();
         }
         ASSERT_TRUE(placed) << title << " is not on screen";
@@ -211,7 +225,8 @@ TEST_F(MediaPagesEndToEndTest, TheShortcutSheetNamesKeysAsPrintedAndPrintIsStore
     for (const auto& [keysym, name] : keys) {
         session->input().tap(keysym);
         session->input().sync();
-        ASSERT_TRUE(application->waitForErrorLine(std::string("Screenshot shortcut sheet shows: ") + name))
+        // The sheet is up and active: each key's name follows its tap at once.
+        ASSERT_TRUE(application->waitForErrorLine(std::string("Screenshot shortcut sheet shows: ") + name, 15s))
             << name << "\n" << applicationLog();
     }
     session->input().chord({XKB_KEY_Control_L}, XKB_KEY_Next);

@@ -657,9 +657,11 @@ TEST_F(TaskbarDesktopsEndToEndTest, TheStripShowsOnlyTheCurrentDesktopsWindowAtE
         const std::uint32_t desktop = number % 2;
         const std::vector<std::string> expected{desktop == 0 ? "Near" : "Far"};
         askTheWindowManager("_NET_CURRENT_DESKTOP", desktop);
+        // Ten in a row: each has a busy machine's seconds, not the half
+        // minute of a program's start.
         EXPECT_TRUE(eventually([&] {
             return rootCardinal("_NET_CURRENT_DESKTOP") == desktop && shows(lastStripLine(application), expected);
-        })) << "switch " << number << " to desktop " << desktop << ": " << lastStripLine(application) << "\n"
+        }, 10s)) << "switch " << number << " to desktop " << desktop << ": " << lastStripLine(application) << "\n"
                 << applicationLog(application);
     }
 
@@ -673,7 +675,8 @@ TEST_F(TaskbarDesktopsEndToEndTest, TheStripShowsOnlyTheCurrentDesktopsWindowAtE
         const auto choice = settings.find("check box", segment);
         ASSERT_TRUE(choice.has_value()) << segment << "\n" << settings.describe();
         ASSERT_TRUE(settings.click(*choice)) << segment << "\n" << settings.describe();
-        EXPECT_TRUE(eventually([&, &expected = expected] { return shows(lastStripLine(application), expected); }))
+        EXPECT_TRUE(
+            eventually([&, &expected = expected] { return shows(lastStripLine(application), expected); }, 15s))
             << segment << ": " << lastStripLine(application) << "\n" << applicationLog(application);
     }
 }
