@@ -110,12 +110,14 @@ protected:
         return log;
     }
 
-    // The CLIPBOARD selection as xclip reads it.
+    // The CLIPBOARD selection as xclip reads it. Its read ends at once; it
+    // is asked again and again inside waits of their own, ten times in a
+    // row in one test, so each read has a busy machine's seconds.
     std::string clipboard()
     {
         const std::string name = "clipboard-" + std::to_string(++reads_);
         auto& reader = x11().startClient({"xclip", "-o", "-selection", "clipboard"}, {}, name);
-        eventually([&] { return !reader.isRunning(); });
+        eventually([&] { return !reader.isRunning(); }, std::chrono::seconds(10));
         return fileText(x11().directory() / (name + ".log"));
     }
 
