@@ -83,8 +83,8 @@ tervalin_test_timeout(TervalinInputSettingsEndToEndTests 720
   "A test's waits in a row come to 660 s at most: the X server's, the buses' and openbox's start 180 s, the application, its agents and the settings window 120 s, the section 60 s, the mouse's chip and its level clicked 180 s, and the device's and the agent's word 120 s")
 tervalin_test_timeout(TervalinWindowAgentEndToEndTests 540
   "A test's waits in a row come to 510 s at most: the X server's, the buses' and openbox's start 180 s, the agent's start and first answer 60 s, and a window activated and the agent's panels shown and closed on each monitor 270 s")
-tervalin_test_timeout(FileManagerEndToEndTests 900
-  "A test's waits in a row come to 1410 s at most, which no limit here covers: the X server's, the buses' and openbox's start 180 s, the file manager and its view 90 s, and ten steps of a minute each and two looks of three minutes for Nautilus's cells, each what a starved machine's file manager needs; the watchdog names the wait a test is in at 880 s")
+tervalin_test_timeout(FileManagerEndToEndTests 1470
+  "A test's waits in a row come to 1410 s at most: the X server's, the buses' and openbox's start 180 s, the file manager and its view 90 s, and ten steps of a minute each and two looks of three minutes for Nautilus's cells, each what a starved machine's file manager needs")
 tervalin_test_timeout(TervalinAppEndToEndTests 690
   "A test's waits in a row come to 635 s at most: the X server's and openbox's start 120 s, the tray 30 s, the application and its agents 120 s, a damaged file's defaults and the agents following them 240 s, and the application's end and the agents' word 125 s")
 tervalin_test_timeout(TervalinRunningCopyEndToEndTests 540
