@@ -2,6 +2,7 @@
 #include "Platform/UI/X11TaskbarMark.h"
 
 #include "Platform/UI/X11ToolkitAtoms.h"
+#include "Platform/UI/X11ToolkitObject.h"
 
 #include <QEvent>
 #include <QGuiApplication>
@@ -51,19 +52,9 @@ private:
     X11ToolkitAtoms atoms_;
 };
 
-// Asks for the atoms the first time; none off X11.
 ToolkitTaskbarAtoms* toolkitTaskbarAtoms()
 {
-    if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr)
-        return nullptr;
-    for (QObject* child : qGuiApp->children()) {
-        if (auto* atoms = dynamic_cast<ToolkitTaskbarAtoms*>(child))
-            return atoms;
-    }
-    return new ToolkitTaskbarAtoms(x11->connection());
+    return x11ToolkitObject<ToolkitTaskbarAtoms>();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "Platform/UI/X11WindowActivation.h"
 
 #include "Platform/UI/X11ToolkitAtoms.h"
+#include "Platform/UI/X11ToolkitObject.h"
 
 #include <QAbstractNativeEventFilter>
 #include <QByteArray>
@@ -236,19 +237,9 @@ private:
     std::optional<xcb_window_t> activeWindowNow_;
 };
 
-// Made the first time; none off X11.
 ToolkitActivation* toolkitActivation()
 {
-    if (qGuiApp == nullptr || QGuiApplication::platformName() != QLatin1String("xcb"))
-        return nullptr;
-    const auto* x11 = qGuiApp->nativeInterface<QNativeInterface::QX11Application>();
-    if (x11 == nullptr || x11->connection() == nullptr)
-        return nullptr;
-    for (QObject* child : qGuiApp->children()) {
-        if (auto* activation = dynamic_cast<ToolkitActivation*>(child))
-            return activation;
-    }
-    return new ToolkitActivation(x11->connection());
+    return x11ToolkitObject<ToolkitActivation>();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 #include "HoldMarkWatch.h"
 #include "tests/Support/TestMain/RegisteredWaits.h"
 #include "KeyLog.h"
+#include "WindowManagerRequests.h"
 #include "X11Session.h"
 
 #include "Platform/Desktop/sim/SimProcessTrust.h"
@@ -603,17 +604,7 @@ private:
 // whether the server gives it the keyboard's focus then.
 bool focusOn(X11Session& session, xcb_window_t window, tervalin::testing::WaitSite site = {})
 {
-    X11Connection& connection = *session.connection();
-    xcb_client_message_event_t activation{};
-    activation.response_type = XCB_CLIENT_MESSAGE;
-    activation.format = 32;
-    activation.window = window;
-    activation.type = connection.atoms().get("_NET_ACTIVE_WINDOW");
-    activation.data.data32[0] = 2;
-    xcb_send_event(connection.get(), 0, connection.root(),
-                   XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                   reinterpret_cast<const char*>(&activation));
-    xcb_flush(connection.get());
+    activateWindow(session, window);
     return eventually([&] { return session.state().inputFocus() == window; }, X11Session::startLimit, site);
 }
 

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "DisplayWithoutExtension.h"
 #include "KeyLog.h"
+#include "WindowManagerRequests.h"
 #include "WindowManagerTurn.h"
 #include "X11Session.h"
 
@@ -83,18 +84,7 @@ TEST_F(X11SessionTest, OnceTheWindowManagerCaughtUpAnEarlierRequestHasHadItsEffe
 
     for (int round = 0; round < 5; ++round) {
         const xcb_window_t wanted = round % 2 == 0 ? *first : *second;
-        platform::X11Connection& connection = *session.connection();
-        xcb_client_message_event_t activation{};
-        activation.response_type = XCB_CLIENT_MESSAGE;
-        activation.format = 32;
-        activation.window = wanted;
-        activation.type = connection.atoms().get("_NET_ACTIVE_WINDOW");
-        // As a pager asks, which openbox always obeys.
-        activation.data.data32[0] = 2;
-        xcb_send_event(connection.get(), 0, connection.root(),
-                       XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                       reinterpret_cast<const char*>(&activation));
-        xcb_flush(connection.get());
+        activateWindow(session, wanted);
         ASSERT_TRUE(windowManagerCaughtUp(session)) << session.logs();
         EXPECT_EQ(session.state().inputFocus(), wanted) << "round " << round;
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #pragma once
 
+#include "WindowManagerRequests.h"
 #include "X11Session.h"
 
 #include <chrono>
@@ -23,10 +24,10 @@ namespace tervalin::app::testing {
 // Every window below `parent`, depth first.
 std::vector<xcb_window_t> descendants(xcb_connection_t* connection, xcb_window_t parent);
 bool isViewable(xcb_connection_t* connection, xcb_window_t window);
-// A request to the window manager about `window` (the root: the desktop),
-// as a pager makes it.
-void askWindowManager(tervalin::testing::X11Session& session, xcb_window_t window, const char* type,
-                      std::uint32_t first, std::uint32_t second);
+using tervalin::testing::activateWindow;
+using tervalin::testing::askWindowManager;
+using tervalin::testing::closeWindow;
+
 // A viewable window anywhere on the screen with that title.
 std::optional<xcb_window_t> viewableWindowTitled(const tervalin::testing::X11Session& session,
                                                  const std::string& title);
@@ -67,13 +68,6 @@ std::optional<std::pair<int, int>> screenOrigin(const tervalin::testing::X11Sess
 // A click with button `button` at (x, y) inside the window, or at its middle.
 void clickInWindow(tervalin::testing::X11Session& session, xcb_window_t window, std::optional<std::pair<int, int>> at,
                    int button = 1);
-
-// Asks the window manager to close the window, as its close button does
-// (_NET_CLOSE_WINDOW).
-void closeWindow(tervalin::testing::X11Session& session, xcb_window_t window);
-// Asks the window manager to activate the window, as a pager does
-// (_NET_ACTIVE_WINDOW).
-void activateWindow(tervalin::testing::X11Session& session, xcb_window_t window);
 
 // trayer as the session's system tray, as a desktop has one: a dock along
 // the top edge, at the right. Its window is the session's client "trayer".

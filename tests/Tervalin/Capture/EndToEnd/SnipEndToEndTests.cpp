@@ -2,6 +2,7 @@
 #include "DisplayWithoutExtension.h"
 #include "KeyLog.h"
 #include "SnipClientSession.h"
+#include "WindowManagerRequests.h"
 #include "WindowManagerTurn.h"
 #include "X11Session.h"
 
@@ -173,21 +174,11 @@ protected:
     // focus back once.
     bool activateAsAPager(xcb_window_t window, WaitSite site = {})
     {
-        auto& connection = *session_->connection();
         return eventually(
             [&] {
                 if (session_->state().activeWindow() == window)
                     return true;
-                xcb_client_message_event_t message{};
-                message.response_type = XCB_CLIENT_MESSAGE;
-                message.format = 32;
-                message.window = window;
-                message.type = connection.atoms().get("_NET_ACTIVE_WINDOW");
-                message.data.data32[0] = 2;
-                xcb_send_event(connection.get(), 0, connection.root(),
-                               XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
-                               reinterpret_cast<const char*>(&message));
-                connection.flush();
+                activateWindow(*session_, window);
                 return false;
             },
             X11Session::startLimit, site);
