@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ClientTurn.h"
 #include "WindowManagerTurn.h"
 #include "X11Session.h"
 
@@ -182,14 +183,7 @@ protected:
         if (window == XCB_WINDOW_NONE || !windowManagerCaughtUp(*session_))
             return false;
         const std::size_t before = timesSaid("settled");
-        auto& connection = *session_->connection();
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = window;
-        message.type = connection.atoms().get("_TERVALIN_SETTLE");
-        xcb_send_event(connection.get(), 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
-        connection.flush();
+        askToSettle(*session_, window);
         return eventually([&] { return timesSaid("settled") > before; }, X11Session::startLimit, site);
     }
 

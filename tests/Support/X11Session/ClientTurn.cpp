@@ -48,4 +48,16 @@ bool clientCaughtUp(const X11Session& session, xcb_window_t window, std::chrono:
         limit, site);
 }
 
+void askToSettle(const X11Session& session, xcb_window_t window)
+{
+    platform::X11Connection& connection = *session.connection();
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = connection.atoms().get("_TERVALIN_SETTLE");
+    xcb_send_event(connection.get(), 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+    connection.flush();
+}
+
 } // namespace tervalin::testing

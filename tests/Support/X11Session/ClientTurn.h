@@ -20,4 +20,10 @@ namespace tervalin::testing {
 bool clientCaughtUp(const X11Session& session, xcb_window_t window,
                     std::chrono::milliseconds limit = X11Session::startLimit, WaitSite site = {});
 
+// Sends `window` a message of type _TERVALIN_SETTLE on the session's
+// connection, which a test client's SettleReport answers with "settled"
+// once it has handled every event that came before it
+// (tests/Support/SettleReport). Sent, not waited for.
+void askToSettle(const X11Session& session, xcb_window_t window);
+
 } // namespace tervalin::testing

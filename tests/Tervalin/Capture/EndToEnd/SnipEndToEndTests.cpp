@@ -3,6 +3,7 @@
 #include "KeyLog.h"
 #include "SnipClientSession.h"
 #include "WindowManagerRequests.h"
+#include "ClientTurn.h"
 #include "WindowManagerTurn.h"
 #include "X11Session.h"
 
@@ -204,15 +205,7 @@ protected:
         if (!windowManagerCaughtUp(*session_, X11Session::startLimit))
             return false;
         const std::size_t before = snip_->lines("settled").size();
-        auto& connection = *session_->connection();
-        xcb_client_message_event_t message{};
-        message.response_type = XCB_CLIENT_MESSAGE;
-        message.format = 32;
-        message.window = settings;
-        message.type = connection.atoms().get("_TERVALIN_SETTLE");
-        xcb_send_event(connection.get(), 0, settings, XCB_EVENT_MASK_NO_EVENT,
-                       reinterpret_cast<const char*>(&message));
-        connection.flush();
+        askToSettle(*session_, settings);
         return eventually([&] { return snip_->lines("settled").size() > before; }, X11Session::startLimit, site);
     }
 
