@@ -340,17 +340,21 @@ std::string SettingsWindowDriver::lastClick() const
 {
     if (!lastClick_)
         return "no click was given";
-    // In the logs' own form (UTC), to be read beside their lines.
-    const auto since = lastClick_->second.time_since_epoch();
+    return "the last click was given at (" + std::to_string(lastClick_->first.first) + ", "
+           + std::to_string(lastClick_->first.second) + ") at " + logTimeOf(lastClick_->second) + " UTC";
+}
+
+std::string logTimeOf(std::chrono::system_clock::time_point at)
+{
+    const auto since = at.time_since_epoch();
     const std::time_t seconds = std::chrono::duration_cast<std::chrono::seconds>(since).count();
     const auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(since).count() % 1000;
     std::tm utc{};
     ::gmtime_r(&seconds, &utc);
-    char at[32];
-    std::snprintf(at, sizeof at, "%02d:%02d:%02d.%03d", utc.tm_hour, utc.tm_min, utc.tm_sec,
+    char text[32];
+    std::snprintf(text, sizeof text, "%02d:%02d:%02d.%03d", utc.tm_hour, utc.tm_min, utc.tm_sec,
                   static_cast<int>(milliseconds));
-    return "the last click was given at (" + std::to_string(lastClick_->first.first) + ", "
-           + std::to_string(lastClick_->first.second) + ") at " + at + " UTC";
+    return text;
 }
 
 bool SettingsWindowDriver::click(const std::string& role, const std::string& name, int button)

@@ -107,4 +107,7 @@ private:
     std::optional<std::pair<std::pair<int, int>, std::chrono::system_clock::time_point>> lastClick_;
 };
 
+// The time of day in the logs' own form (UTC), to be read beside their lines.
+std::string logTimeOf(std::chrono::system_clock::time_point at);
+
 } // namespace tervalin::testing

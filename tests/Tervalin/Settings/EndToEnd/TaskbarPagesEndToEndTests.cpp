@@ -38,6 +38,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tervalin::testing::AtspiTree;
 using tervalin::testing::eventually;
+using tervalin::testing::logTimeOf;
 using tervalin::testing::SettingsWindowDriver;
 using tervalin::testing::X11Session;
 using tervalin::testing::X11SessionOptions;
@@ -401,25 +402,37 @@ TEST_F(TaskbarPagesHeldWindowAgentTest, TheGapSliderUnderTheStripTakesTheClickOn
     ASSERT_EQ(::kill(windowAgent, SIGCONT), 0);
     ASSERT_TRUE(clicked.get()) << "the slider is not on screen\n" << settings->describe();
     constexpr unsigned focusedState = 12;
-    const bool focused = eventually([&] { return tree->hasState(*slider, focusedState) == true; });
-    EXPECT_TRUE(focused) << "the click did not give the slider the focus\n" << settings->log()
-                         << installation->agentLogs();
+    // Which window was active, and when, while the slider was waited for:
+    // whether the click never made the settings window active, or another
+    // window took over after it.
+    std::string activeWindows;
+    std::optional<xcb_window_t> lastActive;
+    const bool focused = eventually([&] {
+        const auto active = session->state().activeWindow();
+        if (active != lastActive || activeWindows.empty()) {
+            lastActive = active;
+            activeWindows += (activeWindows.empty() ? "" : ", then ")
+                             + (active ? session->state().title(*active).value_or("untitled") : std::string("none"))
+                             + " from " + logTimeOf(std::chrono::system_clock::now());
+        }
+        return tree->hasState(*slider, focusedState) == true;
+    });
     if (!focused) {
-        // Whether the press went elsewhere or the focus left after it.
-        // A press on the slider's groove steps the stored gap from its
-        // first value.
+        // Whether the press went elsewhere or the focus left after it. A
+        // press on the slider's groove steps the stored gap from its first
+        // value. Said first: the logs that follow can be long.
         xcb_connection_t* c = session->connection()->get();
         const auto focus = platform::x11Reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
-        const auto active = session->state().activeWindow();
         const auto shown = settings->window();
         const auto saved = installation->readConfig();
-        std::cerr << "active window: " << (active ? session->state().title(*active).value_or("untitled") : "none")
-                  << "; the input focus on window " << (focus ? focus->focus : 0) << ", the settings window is "
-                  << shown.value_or(0) << "; " << settings->lastClick() << "; the slider at "
-                  << ::testing::PrintToString(watch.screenExtents(*slider)) << "; the settings window at "
-                  << ::testing::PrintToString(shown ? session->state().frameGeometry(*shown) : std::nullopt)
-                  << "; the strip from y " << stripTop << "; the stored gap "
-                  << (saved ? std::to_string(saved->snapping.gap) : std::string("unread")) << "\n";
+        ADD_FAILURE() << "the click did not give the slider the focus; active: " << activeWindows
+                      << "; the input focus on window " << (focus ? focus->focus : 0) << ", the settings window is "
+                      << shown.value_or(0) << "; " << settings->lastClick() << "; the slider at "
+                      << ::testing::PrintToString(watch.screenExtents(*slider)) << "; the settings window at "
+                      << ::testing::PrintToString(shown ? session->state().frameGeometry(*shown) : std::nullopt)
+                      << "; the strip from y " << stripTop << "; the stored gap "
+                      << (saved ? std::to_string(saved->snapping.gap) : std::string("unread")) << "\n"
+                      << settings->log() << installation->agentLogs();
     }
 }
 
