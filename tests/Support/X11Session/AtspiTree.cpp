@@ -193,6 +193,22 @@ std::string AtspiTree::describe(pid_t process)
     return result.empty() ? busListing(process) : result;
 }
 
+std::string AtspiTree::focusedParts(pid_t process)
+{
+    constexpr unsigned focused = 12;
+    std::string result;
+    for (const auto& part : everyObject(process)) {
+        if (hasState(part, focused) != true)
+            continue;
+        const auto place = screenExtents(part);
+        result += (result.empty() ? "" : ", ") + roleName(part).value_or("?") + " \"" + name(part).value_or("") + "\"";
+        if (place)
+            result += " at " + std::to_string(place->x) + "," + std::to_string(place->y) + " "
+                      + std::to_string(place->width) + " x " + std::to_string(place->height);
+    }
+    return result;
+}
+
 // Why a process shows nothing: each connection on the bus and its process.
 std::string AtspiTree::busListing(pid_t process)
 {

@@ -425,7 +425,11 @@ TEST_F(TaskbarPagesHeldWindowAgentTest, TheGapSliderUnderTheStripTakesTheClickOn
         const auto focus = platform::x11Reply(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
         const auto shown = settings->window();
         const auto saved = installation->readConfig();
+        // Where the application has its focus: a press that reached the
+        // window beside the slider gives it to the part it reached.
+        const std::string focusedParts = tree->focusedParts(application->pid());
         ADD_FAILURE() << "the click did not give the slider the focus; active: " << activeWindows
+                      << "; the application's focus on " << (focusedParts.empty() ? "no part" : focusedParts)
                       << "; the input focus on window " << (focus ? focus->focus : 0) << ", the settings window is "
                       << shown.value_or(0) << "; " << settings->lastClick() << "; the slider at "
                       << ::testing::PrintToString(watch.screenExtents(*slider)) << "; the settings window at "
