@@ -201,7 +201,8 @@ std::string AtspiTree::focusedParts(pid_t process)
         if (hasState(part, focused) != true)
             continue;
         const auto place = screenExtents(part);
-        result += (result.empty() ? "" : ", ") + roleName(part).value_or("?") + " \"" + name(part).value_or("") + "\"";
+        result += (result.empty() ? "" : ", ") + roleName(part).value_or("?") + " \"" + name(part).value_or("")
+                  + "\" (" + part.busName + " " + part.path + ")";
         if (place)
             result += " at " + std::to_string(place->x) + "," + std::to_string(place->y) + " "
                       + std::to_string(place->width) + " x " + std::to_string(place->height);

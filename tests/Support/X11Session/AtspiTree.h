@@ -59,8 +59,8 @@ public:
     // The process's user interface as an indented tree of "role: name"
     // lines: for a failing test's message.
     std::string describe(pid_t process);
-    // The process's parts that have the keyboard focus, as "role "name" at
-    // x,y w x h": for a failing test's message.
+    // The process's parts that have the keyboard focus, as "role "name"
+    // (bus name, path) at x,y w x h": for a failing test's message.
     std::string focusedParts(pid_t process);
 
     // The context menu on screen now: an object of role "menu", not in a

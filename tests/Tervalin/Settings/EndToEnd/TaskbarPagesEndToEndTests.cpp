@@ -428,7 +428,10 @@ TEST_F(TaskbarPagesHeldWindowAgentTest, TheGapSliderUnderTheStripTakesTheClickOn
         // Where the application has its focus: a press that reached the
         // window beside the slider gives it to the part it reached.
         const std::string focusedParts = tree->focusedParts(application->pid());
-        ADD_FAILURE() << "the click did not give the slider the focus; active: " << activeWindows
+        const auto sliderFocused = tree->hasState(*slider, focusedState);
+        ADD_FAILURE() << "the click did not give the slider the focus (" << slider->busName << " " << slider->path
+                      << " says " << (sliderFocused ? (*sliderFocused ? "focused" : "not focused") : "nothing")
+                      << "); active: " << activeWindows
                       << "; the application's focus on " << (focusedParts.empty() ? "no part" : focusedParts)
                       << "; the input focus on window " << (focus ? focus->focus : 0) << ", the settings window is "
                       << shown.value_or(0) << "; " << settings->lastClick() << "; the slider at "
