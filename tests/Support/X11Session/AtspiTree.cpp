@@ -210,6 +210,17 @@ std::string AtspiTree::focusedParts(pid_t process)
     return result;
 }
 
+std::vector<AtspiPart> AtspiTree::parts(pid_t process, const std::string& role, const std::string& wanted)
+{
+    constexpr unsigned focused = 12;
+    std::vector<AtspiPart> found;
+    for (const auto& object : everyObject(process)) {
+        if (roleName(object) == role && name(object) == wanted)
+            found.push_back({object, isOnScreen(object), hasState(object, focused) == true});
+    }
+    return found;
+}
+
 // Why a process shows nothing: each connection on the bus and its process.
 std::string AtspiTree::busListing(pid_t process)
 {

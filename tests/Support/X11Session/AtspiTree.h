@@ -16,6 +16,14 @@
 
 namespace tervalin::testing {
 
+// One part of a user interface as a look found it: whether it was on screen
+// and held the keyboard focus then.
+struct AtspiPart {
+    platform::AtspiObject object;
+    bool shown = false;
+    bool focused = false;
+};
+
 // Where a slider or a scroll bar stands in its range.
 struct AtspiValue {
     double current = 0;
@@ -62,6 +70,10 @@ public:
     // The process's parts that have the keyboard focus, as "role "name"
     // (bus name, path) at x,y w x h": for a failing test's message.
     std::string focusedParts(pid_t process);
+    // Every part of that role and name the process has on the bus now, each
+    // asked whether it is on screen and holds the focus: a look that does
+    // not go by an object found earlier.
+    std::vector<AtspiPart> parts(pid_t process, const std::string& role, const std::string& name);
 
     // The context menu on screen now: an object of role "menu", not in a
     // menu bar, that is on screen and holds menu items.

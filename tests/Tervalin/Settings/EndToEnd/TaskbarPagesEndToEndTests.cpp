@@ -36,6 +36,7 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using tervalin::testing::AtspiPart;
 using tervalin::testing::AtspiTree;
 using tervalin::testing::eventually;
 using tervalin::testing::logTimeOf;
@@ -149,6 +150,33 @@ protected:
     void clickButton(const std::string& name, int button = 1) { clickObject("push button", name, button); }
 
     void openSection(const std::string& title) { clickButton(title); }
+
+    // The gap slider on screen: a hidden one takes no click.
+    std::optional<platform::AtspiObject> shownGapSlider()
+    {
+        return tree->waitForShown(application->pid(), "slider", "Gap");
+    }
+
+    // Whether the gap slider on screen holds the focus. Every slider of
+    // that name the application has on the bus is asked, not the object
+    // found before the click: a red run had that object answer "not
+    // focused" throughout while the application's focus was on a slider
+    // of that name at the same place.
+    bool gapSliderFocused()
+    {
+        const auto found = tree->parts(application->pid(), "slider", "Gap");
+        return std::any_of(found.begin(), found.end(), [](const AtspiPart& part) { return part.shown && part.focused; });
+    }
+
+    // Each slider of that name, for a failing test's message.
+    std::string gapSliders()
+    {
+        std::string text;
+        for (const AtspiPart& part : tree->parts(application->pid(), "slider", "Gap"))
+            text += (text.empty() ? "" : ", ") + part.object.busName + " " + part.object.path + " "
+                    + (part.shown ? "shown" : "hidden") + (part.focused ? ", focused" : "");
+        return text.empty() ? std::string("none") : text;
+    }
 
     std::vector<std::uint32_t> strut(xcb_window_t window) const
     {
@@ -304,7 +332,7 @@ TEST_F(TaskbarPagesEndToEndTest, PinAppFromARowsMenuPinsTheApplicationOnTheStrip
 TEST_F(TaskbarPagesEndToEndTest, SnappingLeftKeepsTheGapSetOnTheWindowsPanel)
 {
     openSection("Windows");
-    const auto slider = settings->find("slider", "Gap");
+    const auto slider = shownGapSlider();
     ASSERT_TRUE(slider) << settings->describe();
     const auto savedGap = [&]() -> std::optional<std::int64_t> {
         const auto saved = installation->readConfig();
@@ -323,10 +351,10 @@ TEST_F(TaskbarPagesEndToEndTest, SnappingLeftKeepsTheGapSetOnTheWindowsPanel)
     // Clicked for the focus, then an arrow key at a time once it has it,
     // each waited for in config.json (the slider shows each stored value as
     // it comes back).
-    constexpr unsigned focusedState = 12;
     ASSERT_TRUE(settings->click(*slider)) << "the slider is not on screen\n" << settings->describe();
-    ASSERT_TRUE(eventually([&] { return tree->hasState(*slider, focusedState) == true; }))
-        << "the click did not give the slider the focus\n" << settings->log();
+    ASSERT_TRUE(eventually([&] { return gapSliderFocused(); }))
+        << "the click did not give the slider the focus; the sliders: " << gapSliders() << "; "
+        << settings->lastClick() << "\n" << settings->log();
     // Each step is one save, which the application sends the agent as well.
     const std::size_t sentBefore = agentLines("accepted config snapshot");
     std::size_t saves = 0;
@@ -390,7 +418,7 @@ TEST_F(TaskbarPagesHeldWindowAgentTest, TheGapSliderUnderTheStripTakesTheClickOn
         << "the settings window is not under the strip: " << ::testing::PrintToString(frame) << "\n" << settings->log();
 
     openSection("Windows");
-    const auto slider = settings->find("slider", "Gap");
+    const auto slider = shownGapSlider();
     ASSERT_TRUE(slider) << settings->describe();
     // Read on a bus connection of its own, beside the driver's.
     AtspiTree watch(*session->sessionBusAddress());
@@ -401,7 +429,6 @@ TEST_F(TaskbarPagesHeldWindowAgentTest, TheGapSliderUnderTheStripTakesTheClickOn
     })) << "the slider was not scrolled under the strip\n" << settings->log();
     ASSERT_EQ(::kill(windowAgent, SIGCONT), 0);
     ASSERT_TRUE(clicked.get()) << "the slider is not on screen\n" << settings->describe();
-    constexpr unsigned focusedState = 12;
     // Which window was active, and when, while the slider was waited for:
     // whether the click never made the settings window active, or another
     // window took over after it.
@@ -415,7 +442,7 @@ TEST_F(TaskbarPagesHeldWindowAgentTest, TheGapSliderUnderTheStripTakesTheClickOn
                              + (active ? session->state().title(*active).value_or("untitled") : std::string("none"))
                              + " from " + logTimeOf(std::chrono::system_clock::now());
         }
-        return tree->hasState(*slider, focusedState) == true;
+        return gapSliderFocused();
     });
     if (!focused) {
         // Whether the press went elsewhere or the focus left after it. A
@@ -428,10 +455,8 @@ TEST_F(TaskbarPagesHeldWindowAgentTest, TheGapSliderUnderTheStripTakesTheClickOn
         // Where the application has its focus: a press that reached the
         // window beside the slider gives it to the part it reached.
         const std::string focusedParts = tree->focusedParts(application->pid());
-        const auto sliderFocused = tree->hasState(*slider, focusedState);
-        ADD_FAILURE() << "the click did not give the slider the focus (" << slider->busName << " " << slider->path
-                      << " says " << (sliderFocused ? (*sliderFocused ? "focused" : "not focused") : "nothing")
-                      << "); active: " << activeWindows
+        ADD_FAILURE() << "the click did not give the slider the focus (the one clicked " << slider->busName << " "
+                      << slider->path << "; the sliders: " << gapSliders() << "); active: " << activeWindows
                       << "; the application's focus on " << (focusedParts.empty() ? "no part" : focusedParts)
                       << "; the input focus on window " << (focus ? focus->focus : 0) << ", the settings window is "
                       << shown.value_or(0) << "; " << settings->lastClick() << "; the slider at "
