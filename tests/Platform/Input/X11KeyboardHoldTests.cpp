@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -56,8 +58,12 @@ protected:
                                                       tapTimeout, X11InputOptions{true, std::nullopt, stall});
         tap_ = input->createSessionEventTap(
             inputEventMaskBit(InputEventType::keyDown) | inputEventMaskBit(InputEventType::keyUp),
-            [](InputEventType, InputEvent& event) -> InputEvent* {
-                return event.integerValueField(InputEventField::keyboardEventKeycode) == droppedKey ? nullptr : &event;
+            [this](InputEventType type, InputEvent& event) -> InputEvent* {
+                if (event.integerValueField(InputEventField::keyboardEventKeycode) != droppedKey)
+                    return &event;
+                if (type == InputEventType::keyDown && beforeDrop_)
+                    beforeDrop_();
+                return nullptr;
             });
         EXPECT_TRUE(tap_ && tap_->addToRunLoop(loop_.loop()));
         KeyChordSet chords;
@@ -97,6 +103,9 @@ protected:
     std::optional<tervalin::testing::HoldMarkWatch> marks_;
     testing::LoopThread loop_;
     std::shared_ptr<EventTap> tap_;
+    // Run on the pump's thread before the chord is dropped, while the
+    // keyboard waits for the verdict.
+    std::function<void()> beforeDrop_;
 };
 
 class X11StuckHoldTest : public X11KeyboardHoldTest,
@@ -141,8 +150,18 @@ TEST_P(X11StuckHoldTest, TheWatchdogLetsGoOfAHoldTheThreadThatTookItDoesNotEnd)
     // The stream says it holds the keyboard too long exactly until the
     // thread is back: what happens while it says so happens while the
     // thread stands, which it does for far longer than the test needs.
-    const auto input = startInput(200ms, {12s, GetParam()});
+    // The chord is dropped only once all its keys are in the server, which
+    // keeps them while the keyboard waits for the verdict: the hold takes
+    // its releases however late a busy machine sent them, where keys that
+    // reach the server after the watchdog let go of the hold pass it.
+    std::promise<void> typed;
+    beforeDrop_ = [chord = typed.get_future().share()] { chord.wait(); };
+    // The tap's limit, the hold's too, long enough for the test to type the
+    // chord before it and short beside the thread's standing.
+    const auto input = startInput(2s, {12s, GetParam()});
     session_->input().chord({XKB_KEY_Control_L}, XKB_KEY_x);
+    session_->input().sync();
+    typed.set_value();
     ASSERT_TRUE(eventually([&] { return marks_->marked(); }));
     ASSERT_TRUE(eventually([&] { return !marks_->marked(); }));
     // The watchdog says so just after it let go; it stops saying so only once
