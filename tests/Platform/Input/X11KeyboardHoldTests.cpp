@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <functional>
+#include <future>
 #include <mutex>
 #include <vector>
 
@@ -56,8 +58,12 @@ protected:
                                                       tapTimeout, X11InputOptions{true, std::nullopt, stall});
         tap_ = input->createSessionEventTap(
             inputEventMaskBit(InputEventType::keyDown) | inputEventMaskBit(InputEventType::keyUp),
-            [](InputEventType, InputEvent& event) -> InputEvent* {
-                return event.integerValueField(InputEventField::keyboardEventKeycode) == droppedKey ? nullptr : &event;
+            [this](InputEventType type, InputEvent& event) -> InputEvent* {
+                if (event.integerValueField(InputEventField::keyboardEventKeycode) != droppedKey)
+                    return &event;
+                if (type == InputEventType::keyDown && beforeDrop_)
+                    beforeDrop_();
+                return nullptr;
             });
         EXPECT_TRUE(tap_ && tap_->addToRunLoop(loop_.loop()));
         KeyChordSet chords;
@@ -97,17 +103,25 @@ protected:
     std::optional<tervalin::testing::HoldMarkWatch> marks_;
     testing::LoopThread loop_;
     std::shared_ptr<EventTap> tap_;
+    // Run on the pump's thread before the chord is dropped, while the
+    // keyboard waits for the verdict.
+    std::function<void()> beforeDrop_;
 };
 
-// The thread stands still once it has let go of the stream, whose watchdog
-// lets go of the hold at its limit: the mark stands exactly while the
-// keyboard is taken, and the display knows which client holds it.
-TEST_F(X11KeyboardHoldTest, TheMarkStandsExactlyWhileTheHoldTakesTheKeyboard)
+class X11StuckHoldTest : public X11KeyboardHoldTest,
+                         public ::testing::WithParamInterface<X11InputOptions::HoldStall::Mode> {};
+
+// The thread stands still, with the stream's lock or without, and the
+// watchdog lets go of the hold at its limit: the mark stands exactly while
+// the keyboard is taken, and the display knows which client holds it. The
+// server is ours only for a moment of that, also while the thread keeps the
+// lock: another client is answered while the hold still takes the keyboard.
+TEST_P(X11StuckHoldTest, TheMarkStandsExactlyWhileTheHoldTakesTheKeyboard)
 {
     // The watchdog's limit long enough for the test to look at the keyboard
     // while the hold takes it, however busy the machine; the thread stands
     // twice as long.
-    const auto input = startInput(5s, {10s, X11InputOptions::HoldStall::Mode::afterTheLock});
+    const auto input = startInput(5s, {10s, GetParam()});
     xcb_connection_t* c = other_->get();
     const auto owner = x11Reply(xcb_get_selection_owner_reply(
         c, xcb_get_selection_owner(c, other_->atoms().get(inputAgentSelection)), nullptr));
@@ -116,29 +130,38 @@ TEST_F(X11KeyboardHoldTest, TheMarkStandsExactlyWhileTheHoldTakesTheKeyboard)
     session_->input().chord({XKB_KEY_Control_L}, XKB_KEY_x);
     ASSERT_TRUE(eventually([&] { return marks_->marked(); }));
     // The mark goes on just before the grab: taken a moment later.
-    EXPECT_TRUE(eventually([&] { return !keyboardFree(); })) << "marked, and taken";
+    EXPECT_TRUE(eventually([&] { return !keyboardFree(); }))
+        << "marked, and taken: another client is answered while the hold takes the keyboard";
     // Taken away just after the ungrab: free once unmarked.
     ASSERT_TRUE(eventually([&] { return !marks_->marked(); }));
     EXPECT_TRUE(keyboardFree()) << "unmarked, and free";
 }
 
 // The thread stands still, with the stream's lock or without: the watchdog
-// lets go of the keyboard and of the server at the tap timeout all the
-// same, the keys typed then reach the client while the thread still
-// stands, and the stream says it held the keyboard too long until the
-// thread is back. What the hold took before (the chord's own Control going
-// up) follows then. Each verdict is on what stands (the thread still
-// stands while the stream says so), not on how long a busy machine took.
-class X11StuckHoldTest : public X11KeyboardHoldTest,
-                         public ::testing::WithParamInterface<X11InputOptions::HoldStall::Mode> {};
+// lets go of the keyboard at the tap timeout all the same, the keys typed
+// then reach the client while the thread still stands, and the stream says
+// it held the keyboard too long until the thread is back. What the hold
+// took before (the chord's own Control going up) follows then. Each
+// verdict is on what stands (the thread still stands while the stream says
+// so), not on how long a busy machine took.
 
 TEST_P(X11StuckHoldTest, TheWatchdogLetsGoOfAHoldTheThreadThatTookItDoesNotEnd)
 {
     // The stream says it holds the keyboard too long exactly until the
     // thread is back: what happens while it says so happens while the
     // thread stands, which it does for far longer than the test needs.
-    const auto input = startInput(200ms, {12s, GetParam()});
+    // The chord is dropped only once all its keys are in the server, which
+    // keeps them while the keyboard waits for the verdict: the hold takes
+    // its releases however late a busy machine sent them, where keys that
+    // reach the server after the watchdog let go of the hold pass it.
+    std::promise<void> typed;
+    beforeDrop_ = [chord = typed.get_future().share()] { chord.wait(); };
+    // The tap's limit, the hold's too, long enough for the test to type the
+    // chord before it and short beside the thread's standing.
+    const auto input = startInput(2s, {12s, GetParam()});
     session_->input().chord({XKB_KEY_Control_L}, XKB_KEY_x);
+    session_->input().sync();
+    typed.set_value();
     ASSERT_TRUE(eventually([&] { return marks_->marked(); }));
     ASSERT_TRUE(eventually([&] { return !marks_->marked(); }));
     // The watchdog says so just after it let go; it stops saying so only once
