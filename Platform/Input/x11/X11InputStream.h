@@ -65,8 +65,7 @@ class SerialQueueThread;
 // its rewrite, made anew for the keys as the user holds them then, or
 // dropped once the window it was typed in has lost the focus), also while
 // a thread of ours stuck with the stream's lock keeps it from the rest of
-// the stream's state: the server's grabs are let go of all the same, the
-// server at its own limit, the keyboard at the hold's. The
+// the stream's state: the server's grabs are let go of all the same. The
 // display knows of every hold by a mark on the root window, a property
 // naming our window set just before the grab and deleted right after the
 // ungrab, in the same request stream: another program that sees the mark
@@ -91,9 +90,8 @@ public:
     static constexpr std::chrono::microseconds serverLinger{300};
     // How long a hold may keep every other client waiting.
     static constexpr std::chrono::milliseconds serverGrabLimit{25};
-    // How long at most the watchdog waits for the stream's lock before it
-    // looks whether a hold or the server is past its limit; never past the
-    // nearer of those.
+    // How long the watchdog waits for the stream's lock before it looks
+    // whether a hold is past its limit.
     static constexpr std::chrono::milliseconds lockWait{50};
 
     // Throws X11Error when the display lacks XInput 2.2, XTest or XKB.
@@ -250,12 +248,9 @@ private:
     void ungrabMasterKeyboardLocked();
     void grabServerLocked();
     void ungrabServerLocked();
-    // Lets go of the server, and of the hold's grab, each at its own limit
-    // without the lock, when the thread that has the lock does not let it
-    // go in time.
+    // Lets go of the hold's grab and the server without the lock, when the
+    // thread that has the lock does not let it go in time.
     void letGoOfAStuckHold();
-    // Until when the watchdog waits for the lock before it looks again.
-    Clock::time_point lockWaitEnd() const;
     // With mutex_ held: the state follows what letGoOfAStuckHold() did.
     void followStuckHoldLetGoLocked();
     // The hold's grab was let go of: what it took may follow its fence, and
@@ -314,10 +309,6 @@ private:
     std::atomic<Clock::rep> holdLetGoBy_{0};
     std::atomic<xcb_input_device_id_t> heldKeyboard_{0}; // the master the hold's grab is on
     std::atomic<bool> letGoWithoutTheLock_{false};
-    // serverGrabbedUntil_ for the watchdog without the lock (0: not
-    // grabbed), and whether it let go of the server alone without it.
-    std::atomic<Clock::rep> serverLetGoBy_{0};
-    std::atomic<bool> serverLetGoWithoutTheLock_{false};
     // A test's (X11InputOptions): a stall owed once the lock is let go of,
     // and until when the watchdog stands still with a stalled stream.
     std::atomic<bool> stallAfterHold_{false};

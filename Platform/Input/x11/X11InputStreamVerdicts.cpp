@@ -64,56 +64,24 @@ void X11InputStream::ungrabMasterKeyboardLocked()
 // The requests are whole each, whichever thread sends them; the thread
 // with the lock finds out what was done when it next takes a hold's grab,
 // the server, or the hold's fence.
-//
-// The server goes first, at its own limit: every other client waits while
-// we hold it, and the keys they type meanwhile reach the server only then.
-// Let go of with the keyboard, they would pass a hold that is there to take
-// them.
 void X11InputStream::letGoOfAStuckHold()
 {
-    const Clock::rep now = Clock::now().time_since_epoch().count();
-    const auto due = [now](std::atomic<Clock::rep>& by) {
-        Clock::rep at = by.load();
-        return at != 0 && now >= at && by.compare_exchange_strong(at, 0);
-    };
-    const bool hold = due(holdLetGoBy_);
-    const bool server = due(serverLetGoBy_);
-    if (!hold && !server)
+    Clock::rep due = holdLetGoBy_.load();
+    if (due == 0 || Clock::now().time_since_epoch().count() < due || !holdLetGoBy_.compare_exchange_strong(due, 0))
         return;
     xcb_connection_t* c = connection_->get();
-    if (hold) {
-        xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, heldKeyboard_.load());
-        if (options_.inputAgent)
-            xcb_delete_property(c, connection_->root(), holdMarkAtom_);
-    }
+    xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, heldKeyboard_.load());
+    if (options_.inputAgent)
+        xcb_delete_property(c, connection_->root(), holdMarkAtom_);
     xcb_ungrab_server(c);
     connection_->flush();
-    if (!hold) {
-        serverLetGoWithoutTheLock_ = true;
-        log_.notice("A stuck input thread kept other clients waiting past the server's limit: they were let go on");
-        return;
-    }
-    serverLetGoBy_ = 0;
     letGoWithoutTheLock_ = true;
     holdLetGoLate_ = true;
     log_.error("The keyboard was held past its limit by a stuck input thread and let go of");
 }
 
-X11InputStream::Clock::time_point X11InputStream::lockWaitEnd() const
-{
-    const auto now = Clock::now();
-    auto end = now + lockWait;
-    for (const Clock::rep by : {holdLetGoBy_.load(), serverLetGoBy_.load()}) {
-        if (by != 0)
-            end = std::min(end, std::max(now, Clock::time_point(Clock::duration(by))));
-    }
-    return end;
-}
-
 void X11InputStream::followStuckHoldLetGoLocked()
 {
-    if (serverLetGoWithoutTheLock_.exchange(false))
-        serverGrabbedUntil_.reset();
     if (!letGoWithoutTheLock_.exchange(false))
         return;
     holdMarked_ = false;
@@ -270,7 +238,6 @@ void X11InputStream::grabServerLocked()
         return;
     xcb_grab_server(connection_->get());
     serverGrabbedUntil_ = Clock::now() + serverGrabLimit;
-    serverLetGoBy_ = serverGrabbedUntil_->time_since_epoch().count();
     timer_->wakeBy(*serverGrabbedUntil_);
 }
 
@@ -280,7 +247,6 @@ void X11InputStream::ungrabServerLocked()
         return;
     xcb_ungrab_server(connection_->get());
     serverGrabbedUntil_.reset();
-    serverLetGoBy_ = 0;
 }
 
 // --- The timer's thread: nothing a tap does can keep it from running.
@@ -300,7 +266,7 @@ std::optional<X11InputStream::Clock::time_point> X11InputStream::onTimer()
     auto next = Clock::time_point::max();
     {
         std::unique_lock lock(mutex_, std::defer_lock);
-        while (!lock.try_lock_until(lockWaitEnd())) {
+        while (!lock.try_lock_for(lockWait)) {
             standStillWithAStalledStream();
             letGoOfAStuckHold();
         }

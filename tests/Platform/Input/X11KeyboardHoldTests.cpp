@@ -108,20 +108,15 @@ protected:
     std::function<void()> beforeDrop_;
 };
 
-class X11StuckHoldTest : public X11KeyboardHoldTest,
-                         public ::testing::WithParamInterface<X11InputOptions::HoldStall::Mode> {};
-
-// The thread stands still, with the stream's lock or without, and the
-// watchdog lets go of the hold at its limit: the mark stands exactly while
-// the keyboard is taken, and the display knows which client holds it. The
-// server is ours only for a moment of that, also while the thread keeps the
-// lock: another client is answered while the hold still takes the keyboard.
-TEST_P(X11StuckHoldTest, TheMarkStandsExactlyWhileTheHoldTakesTheKeyboard)
+// The thread stands still once it has let go of the stream, whose watchdog
+// lets go of the hold at its limit: the mark stands exactly while the
+// keyboard is taken, and the display knows which client holds it.
+TEST_F(X11KeyboardHoldTest, TheMarkStandsExactlyWhileTheHoldTakesTheKeyboard)
 {
     // The watchdog's limit long enough for the test to look at the keyboard
     // while the hold takes it, however busy the machine; the thread stands
     // twice as long.
-    const auto input = startInput(5s, {10s, GetParam()});
+    const auto input = startInput(5s, {10s, X11InputOptions::HoldStall::Mode::afterTheLock});
     xcb_connection_t* c = other_->get();
     const auto owner = x11Reply(xcb_get_selection_owner_reply(
         c, xcb_get_selection_owner(c, other_->atoms().get(inputAgentSelection)), nullptr));
@@ -130,20 +125,21 @@ TEST_P(X11StuckHoldTest, TheMarkStandsExactlyWhileTheHoldTakesTheKeyboard)
     session_->input().chord({XKB_KEY_Control_L}, XKB_KEY_x);
     ASSERT_TRUE(eventually([&] { return marks_->marked(); }));
     // The mark goes on just before the grab: taken a moment later.
-    EXPECT_TRUE(eventually([&] { return !keyboardFree(); }))
-        << "marked, and taken: another client is answered while the hold takes the keyboard";
+    EXPECT_TRUE(eventually([&] { return !keyboardFree(); })) << "marked, and taken";
     // Taken away just after the ungrab: free once unmarked.
     ASSERT_TRUE(eventually([&] { return !marks_->marked(); }));
     EXPECT_TRUE(keyboardFree()) << "unmarked, and free";
 }
 
 // The thread stands still, with the stream's lock or without: the watchdog
-// lets go of the keyboard at the tap timeout all the same, the keys typed
-// then reach the client while the thread still stands, and the stream says
-// it held the keyboard too long until the thread is back. What the hold
-// took before (the chord's own Control going up) follows then. Each
-// verdict is on what stands (the thread still stands while the stream says
-// so), not on how long a busy machine took.
+// lets go of the keyboard and of the server at the tap timeout all the
+// same, the keys typed then reach the client while the thread still
+// stands, and the stream says it held the keyboard too long until the
+// thread is back. What the hold took before (the chord's own Control going
+// up) follows then. Each verdict is on what stands (the thread still
+// stands while the stream says so), not on how long a busy machine took.
+class X11StuckHoldTest : public X11KeyboardHoldTest,
+                         public ::testing::WithParamInterface<X11InputOptions::HoldStall::Mode> {};
 
 TEST_P(X11StuckHoldTest, TheWatchdogLetsGoOfAHoldTheThreadThatTookItDoesNotEnd)
 {

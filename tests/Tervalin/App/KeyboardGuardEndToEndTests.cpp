@@ -464,12 +464,12 @@ TEST_F(KeyboardGuardEndToEndTest, AnAgentStoppedAsAnotherProgramLetsGoIsEndedFor
 }
 
 // The same thread stands still with the agent's lock, but the agent lives:
-// its watchdog lets go of the server in a moment and of the keyboard at its
-// limit (the mark stood less than three seconds by the X server's times,
-// and the guard never ended the agent for a hold it does not let go of),
-// keys typed then reach the terminal, and the guard, hearing of a hold let
-// go of only at the limit, asks the agent, which says its keyboard thread
-// is stuck: it is ended and started again.
+// its watchdog lets go of the keyboard and the server at its limit (the
+// mark stood less than three seconds by the X server's times, and the guard
+// never ended the agent for a hold it does not let go of), keys typed then
+// reach the terminal, and the guard, hearing of a hold let go of only at the
+// limit, asks the agent, which says its keyboard thread is stuck: it is
+// ended and started again.
 TEST_F(KeyboardGuardEndToEndTest, AnAgentWedgedWhileItHoldsTheKeysLetsGoAndIsEndedAndStartedAgain)
 {
     const fs::path bytes = session_->directory() / "xterm-bytes.log";
