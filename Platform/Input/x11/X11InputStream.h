@@ -309,6 +309,10 @@ private:
     std::atomic<Clock::rep> holdLetGoBy_{0};
     std::atomic<xcb_input_device_id_t> heldKeyboard_{0}; // the master the hold's grab is on
     std::atomic<bool> letGoWithoutTheLock_{false};
+    // Held by the watchdog from its claim of a stuck hold until it has
+    // told of the let-go: whoever reads letGoWithoutTheLock_ after the
+    // ungrab went out reads it set.
+    std::mutex letGoLock_;
     // A test's (X11InputOptions): a stall owed once the lock is let go of,
     // and until when the watchdog stands still with a stalled stream.
     std::atomic<bool> stallAfterHold_{false};

@@ -63,27 +63,38 @@ void X11InputStream::ungrabMasterKeyboardLocked()
 
 // The requests are whole each, whichever thread sends them; the thread
 // with the lock finds out what was done when it next takes a hold's grab,
-// the server, or the hold's fence.
+// the server, or the hold's fence. Once the ungrab is out, others type on:
+// the thread with the lock must not look before it is told, or it would
+// post its rewrite as decided, in time, after keys that reached the
+// clients first (letGoLock_).
 void X11InputStream::letGoOfAStuckHold()
 {
     Clock::rep due = holdLetGoBy_.load();
-    if (due == 0 || Clock::now().time_since_epoch().count() < due || !holdLetGoBy_.compare_exchange_strong(due, 0))
+    if (due == 0 || Clock::now().time_since_epoch().count() < due)
         return;
-    xcb_connection_t* c = connection_->get();
-    xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, heldKeyboard_.load());
-    if (options_.inputAgent)
-        xcb_delete_property(c, connection_->root(), holdMarkAtom_);
-    xcb_ungrab_server(c);
-    connection_->flush();
-    letGoWithoutTheLock_ = true;
-    holdLetGoLate_ = true;
+    {
+        std::lock_guard letGo(letGoLock_);
+        if (!holdLetGoBy_.compare_exchange_strong(due, 0))
+            return;
+        xcb_connection_t* c = connection_->get();
+        xcb_input_xi_ungrab_device(c, XCB_CURRENT_TIME, heldKeyboard_.load());
+        if (options_.inputAgent)
+            xcb_delete_property(c, connection_->root(), holdMarkAtom_);
+        xcb_ungrab_server(c);
+        connection_->flush();
+        letGoWithoutTheLock_ = true;
+        holdLetGoLate_ = true;
+    }
     log_.error("The keyboard was held past its limit by a stuck input thread and let go of");
 }
 
 void X11InputStream::followStuckHoldLetGoLocked()
 {
-    if (!letGoWithoutTheLock_.exchange(false))
-        return;
+    {
+        std::lock_guard letGo(letGoLock_);
+        if (!letGoWithoutTheLock_.exchange(false))
+            return;
+    }
     holdMarked_ = false;
     holdGrabbedUntil_.reset();
     serverGrabbedUntil_.reset();
