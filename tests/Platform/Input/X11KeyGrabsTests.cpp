@@ -13,9 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <bitset>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -31,6 +33,7 @@ using Keys = std::bitset<256>;
 
 // Virtual key codes.
 constexpr std::uint16_t chordKey = 8; // C
+constexpr std::uint16_t kKey = 40;
 constexpr std::uint16_t tab = 48;
 constexpr std::uint16_t deleteKey = 51;
 constexpr std::uint16_t escape = 53;
@@ -116,11 +119,42 @@ protected:
         keymap_ = X11Keymap::load(connection_->get());
         master_ = X11InputDevices::query(connection_->get()).masterKeyboard;
         ASSERT_NE(master_, 0);
-        grabs_ = std::make_unique<X11KeyGrabs>(connection_->get(), connection_->root(),
-                                               [this](const std::string& line) { log_ << line << '\n'; });
+        grabs_ = makeGrabs();
         chords_.add(chordKey, InputEventFlags::control);
         keycode_ = *keymap_->keycode(chordKey);
         numLock_ = keymap_->numLockMask();
+    }
+
+    std::unique_ptr<X11KeyGrabs> makeGrabs()
+    {
+        return std::make_unique<X11KeyGrabs>(
+            connection_->get(), connection_->root(), [this](const std::string& line) { log_ << line << '\n'; },
+            [this](std::function<void()> work) { elsewhere_.push_back(std::move(work)); });
+    }
+
+    // What the grabs handed to a thread that may wait, as that thread runs
+    // it.
+    void runElsewhere()
+    {
+        for (auto work = std::exchange(elsewhere_, {}); auto& item : work)
+            item();
+    }
+
+    // A passive grab of `keycode` with `modifiers` on the master keyboard,
+    // as a window manager grabbing through XInput 2 takes it; whether the
+    // server granted it.
+    bool holdAs(X11Connection& holder, xcb_keycode_t keycode, std::uint32_t modifiers) const
+    {
+        xcb_connection_t* c = holder.get();
+        const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE;
+        const auto reply = x11Reply(xcb_input_xi_passive_grab_device_reply(
+            c,
+            xcb_input_xi_passive_grab_device(c, XCB_CURRENT_TIME, holder.root(), XCB_CURSOR_NONE, keycode, master_, 1,
+                                             1, XCB_INPUT_GRAB_TYPE_KEYCODE, XCB_INPUT_GRAB_MODE_22_SYNC,
+                                             XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_OWNER_NO_OWNER, &mask,
+                                             &modifiers),
+            nullptr));
+        return reply && reply->num_modifiers == 0;
     }
 
     // Whether our grab of Control+C with these locks stands. The other
@@ -190,6 +224,7 @@ protected:
     xcb_input_device_id_t master_ = 0;
     std::unique_ptr<X11KeyGrabs> grabs_;
     std::ostringstream log_;
+    std::vector<std::function<void()>> elsewhere_;
     KeyChordSet chords_;
     xcb_keycode_t keycode_ = 0;
     std::uint32_t numLock_ = 0;
@@ -293,17 +328,7 @@ TEST_F(X11KeyGrabsTest, EachSetOfModifiersIsOneGrabHoldingExactlyItsChordsThroug
 TEST_F(X11KeyGrabsTest, ASetOfModifiersAnotherClientHoldsAKeyWithIsGrabbedKeyByKey)
 {
     const auto holder = X11Connection::open(session_->display());
-    xcb_connection_t* c = holder->get();
-    const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS | XCB_INPUT_XI_EVENT_MASK_KEY_RELEASE;
-    const std::uint32_t controlModifiers = X11ModifierMask::control;
-    const auto theirs = x11Reply(xcb_input_xi_passive_grab_device_reply(
-        c,
-        xcb_input_xi_passive_grab_device(c, XCB_CURRENT_TIME, holder->root(), XCB_CURSOR_NONE, keycode_, master_, 1,
-                                         1, XCB_INPUT_GRAB_TYPE_KEYCODE, XCB_INPUT_GRAB_MODE_22_SYNC,
-                                         XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_OWNER_NO_OWNER, &mask,
-                                         &controlModifiers),
-        nullptr));
-    ASSERT_TRUE(theirs && theirs->num_modifiers == 0);
+    ASSERT_TRUE(holdAs(*holder, keycode_, X11ModifierMask::control));
 
     for (const auto& [what, reassert] : {std::pair{"at first", false}, std::pair{"sent again", true}}) {
         SCOPED_TRACE(what);
@@ -316,6 +341,62 @@ TEST_F(X11KeyGrabsTest, ASetOfModifiersAnotherClientHoldsAKeyWithIsGrabbedKeyByK
     }
     EXPECT_NE(log_.str().find("chord(s) of keycode " + std::to_string(keycode_)), std::string::npos) << log_.str();
 }
+
+// A set of modifiers grabbed as one grab of every key goes out without
+// waiting for the server's answer where the thread that reads the events
+// sends it, while a press waits for its verdict: at a lock key's press
+// (prepareLocks) and at the press that opens a switcher. Another client
+// holds a key with those modifiers, grabbed through XInput 2 after our
+// grabs stood, so the server refuses the grab of every key with them. Once
+// the answer is in, read on a thread that may wait for it, the set is held
+// key by key, that client's key left to it, and the change with waiting
+// that follows (the server's word on the locks, say) keeps it so.
+struct UnansweredGrab {
+    const char* name;
+    std::uint64_t theirFlags; // with the locks of `locks`
+    std::optional<std::uint16_t> theirKey; // a virtual key; none: keycode 8, which no keyboard presses
+    std::uint32_t locks; // as the change leaves them
+    KeyChordSet chords; // what the change holds back
+    bool prepareLocks; // a lock key's press; otherwise a change from the pump's thread
+};
+
+void PrintTo(const UnansweredGrab& row, std::ostream* out) { *out << row.name; }
+
+class X11KeyGrabsUnansweredTest : public X11KeyGrabsTest, public ::testing::WithParamInterface<UnansweredGrab> {};
+
+TEST_P(X11KeyGrabsUnansweredTest, ASetTheServerRefusesWithoutBeingWaitedForIsHeldKeyByKeyOnceItsAnswerIsIn)
+{
+    const auto& row = GetParam();
+    const std::uint32_t theirs = x11ModifiersForFlags(row.theirFlags) | row.locks;
+    const xcb_keycode_t theirKey = row.theirKey ? *keymap_->keycode(*row.theirKey) : 8;
+    Keys wanted = keysOf(row.chords, row.theirFlags);
+    ASSERT_FALSE(wanted.test(theirKey)) << "a key the chords leave out";
+    wanted.set(theirKey);
+
+    grabs_->apply(fullSwap(), *keymap_, master_, 0);
+    const auto holder = X11Connection::open(session_->display());
+    ASSERT_TRUE(holdAs(*holder, theirKey, theirs));
+
+    if (row.prepareLocks)
+        grabs_->prepareLocks(row.locks, master_);
+    else
+        grabs_->apply(row.chords, *keymap_, master_, row.locks, false, false);
+    ASSERT_EQ(elsewhere_.size(), 1u) << "the answers are read off the thread that sent the grabs";
+    runElsewhere();
+    EXPECT_EQ(keycodes(heldWith(theirs)), keycodes(wanted)) << "once the answer is in\n" << log_.str();
+    EXPECT_NE(log_.str().find("Another client holds a chord with modifiers " + std::to_string(theirs)),
+              std::string::npos)
+        << log_.str();
+
+    grabs_->apply(row.chords, *keymap_, master_, row.locks);
+    EXPECT_EQ(keycodes(heldWith(theirs)), keycodes(wanted)) << "after the change that waits\n" << log_.str();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, X11KeyGrabsUnansweredTest,
+    ::testing::Values(UnansweredGrab{"ALockKeysPress", controlFlag, std::nullopt, X11ModifierMask::lock, fullSwap(), true},
+                      UnansweredGrab{"ASwitcherOpening", optionFlag, kKey, 0, switcherOpen(fullSwap()), false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 } // namespace
 } // namespace platform
