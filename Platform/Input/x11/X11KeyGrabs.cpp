@@ -2,6 +2,7 @@
 #include "Platform/Input/x11/X11KeyGrabs.h"
 
 #include "Platform/Input/x11/X11ModifierFlags.h"
+#include "Platform/X11/X11InputStillness.h"
 #include "Platform/X11/X11Reply.h"
 
 #include <algorithm>
@@ -21,8 +22,10 @@ constexpr std::uint32_t chordBits =
 
 } // namespace
 
-X11KeyGrabs::X11KeyGrabs(xcb_connection_t* connection, xcb_window_t root, Log log, Elsewhere elsewhere)
-    : connection_(connection), root_(root), log_(std::move(log)), elsewhere_(std::move(elsewhere))
+X11KeyGrabs::X11KeyGrabs(xcb_connection_t* connection, xcb_window_t root, Log log, Elsewhere elsewhere,
+                         TestHooks hooks)
+    : connection_(connection), root_(root), log_(std::move(log)), elsewhere_(std::move(elsewhere)),
+      hooks_(std::move(hooks))
 {
 }
 
@@ -85,6 +88,10 @@ X11KeyGrabs::Sent X11KeyGrabs::sendRequests(const std::vector<X11GrabRecords::Re
             continue;
         }
         sent.sets.push_back({request.modifiers, cookie});
+        if (hooks_.amidAGrabOfEveryKey) {
+            for (const auto modifiers : request.modifiers)
+                hooks_.amidAGrabOfEveryKey(modifiers);
+        }
     }
     return sent;
 }
@@ -174,7 +181,24 @@ void X11KeyGrabs::send(const X11GrabRecords::KeysByModifiers& keys, const X11Gra
         return !keyByKey_.test(chord) && (wait || granted_.test(chord));
     };
     const auto requests = records_.change(keys, lockKeys, reassert, oneRecord);
+    // A grab of every key followed by ungrabs of keys it leaves out covers
+    // those keys in between: the input stands still meanwhile. The server
+    // is not held as well, as the chord look holds it: other threads write
+    // on this connection, so the change may go out in more than one piece,
+    // and a thread that stood still between two pieces would hold the whole
+    // display rather than just the input.
+    bool coversKeysLeftOut = false;
+    bool everyKey = false;
+    for (const auto& request : requests) {
+        everyKey = everyKey || (request.grab && request.key == 0);
+        coversKeysLeftOut = coversKeysLeftOut || (everyKey && !request.grab && request.key != 0);
+    }
+    const bool stillness = wait && coversKeysLeftOut;
+    if (stillness)
+        x11HoldInputStill(connection_, x11PointerPlace(connection_, root_).window);
     Sent sent = sendRequests(requests, device);
+    if (stillness)
+        x11LetInputGo(connection_);
     if (!wait) {
         for (const auto& [keycode, cookie] : sent.keys)
             xcb_discard_reply(connection_, cookie.sequence);

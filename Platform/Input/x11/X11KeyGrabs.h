@@ -44,14 +44,37 @@ namespace platform {
 // that may wait (`elsewhere`), or by the next apply() that waits, before it
 // changes anything. apply() makes round trips: never call it on the event
 // pump's thread.
+//
+// A set grabbed anew (new, gaining keys, or sent again) is first a grab of
+// every key, and the keys it leaves out are ungrabbed after it: in between
+// it covers them all, and a key of them pressed then, a window manager's
+// chord, say, would meet our grab before the window manager's (the newer
+// grab comes first) and be passed on by a replay that skips every grab on
+// the root window, to the focused client. So an apply() that waits holds
+// the input still around such a change (X11InputStillness): a key pressed
+// meanwhile waits and meets the grabs as they stand after it. One made
+// without waiting holds nothing still (where the pointer is takes round
+// trips to find): those are made while a grabbed press of ours holds the
+// keyboard (a lock key's, the press that opens a switcher) until the
+// verdict that follows them.
 class X11KeyGrabs {
 public:
     using Log = std::function<void(const std::string&)>;
     // Runs work on a thread that may wait for the server: never the event
     // pump's.
     using Elsewhere = std::function<void(std::function<void()> work)>;
+    // What tests make a change do, at moments a busy machine may choose
+    // too; nothing by default.
+    struct TestHooks {
+        // Called on the applying thread right after the request that grabs
+        // every key with `modifiers` (the server's, locks included) is
+        // queued, before the requests that leave keys out of it: a test
+        // queues a key press there, on the same connection, as the server
+        // may read a real keyboard's key between two requests of ours.
+        std::function<void(std::uint32_t modifiers)> amidAGrabOfEveryKey;
+    };
 
-    X11KeyGrabs(xcb_connection_t* connection, xcb_window_t root, Log log, Elsewhere elsewhere);
+    X11KeyGrabs(xcb_connection_t* connection, xcb_window_t root, Log log, Elsewhere elsewhere, TestHooks hooks = {});
     X11KeyGrabs(const X11KeyGrabs&) = delete;
     X11KeyGrabs& operator=(const X11KeyGrabs&) = delete;
 
@@ -131,6 +154,7 @@ private:
     const xcb_window_t root_;
     const Log log_;
     const Elsewhere elsewhere_;
+    const TestHooks hooks_;
     // Taken before applyLock_ by whoever waits for the server's answers;
     // never on the pump's thread.
     std::mutex hearingLock_;
