@@ -182,11 +182,12 @@ void X11KeyGrabs::send(const X11GrabRecords::KeysByModifiers& keys, const X11Gra
     };
     const auto requests = records_.change(keys, lockKeys, reassert, oneRecord);
     // A grab of every key followed by ungrabs of keys it leaves out covers
-    // those keys in between: the input stands still meanwhile. The server
-    // is not held as well, as the chord look holds it: other threads write
-    // on this connection, so the change may go out in more than one piece,
-    // and a thread that stood still between two pieces would hold the whole
-    // display rather than just the input.
+    // those keys in between: the input stands still meanwhile, the change
+    // written after what was queued before it, in one piece where it fits
+    // xcb's buffer. The server is not held as well, as the chord look holds
+    // it: other threads write on this connection, so the change may go out
+    // in more than one piece, and a thread that stood still between two
+    // pieces would hold the whole display rather than just the input.
     bool coversKeysLeftOut = false;
     bool everyKey = false;
     for (const auto& request : requests) {
@@ -194,8 +195,11 @@ void X11KeyGrabs::send(const X11GrabRecords::KeysByModifiers& keys, const X11Gra
         coversKeysLeftOut = coversKeysLeftOut || (everyKey && !request.grab && request.key != 0);
     }
     const bool stillness = wait && coversKeysLeftOut;
-    if (stillness)
-        x11HoldInputStill(connection_, x11PointerPlace(connection_, root_).window);
+    if (stillness) {
+        const xcb_window_t pointerWindow = x11PointerPlace(connection_, root_).window;
+        xcb_flush(connection_);
+        x11HoldInputStill(connection_, pointerWindow);
+    }
     Sent sent = sendRequests(requests, device);
     if (stillness)
         x11LetInputGo(connection_);

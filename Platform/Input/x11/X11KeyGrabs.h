@@ -160,8 +160,8 @@ private:
     std::mutex hearingLock_;
     std::mutex applyLock_; // one apply at a time
     X11GrabRecords records_; // under applyLock_
-    // By combination: the server granted its grab of every key (with
-    // waiting), or refused it (another client holds a key with it).
+    // By combination: the server said it granted its grab of every key, or
+    // refused it (another client holds a key with it).
     std::bitset<KeyChordSet::combinationCount> granted_; // under applyLock_
     std::bitset<KeyChordSet::combinationCount> keyByKey_; // under applyLock_
     // Grabs of every key sent without waiting whose answers nobody has read

@@ -399,8 +399,9 @@ TEST_P(X11KeyGrabsUnansweredTest, ASetTheServerRefusesWithoutBeingWaitedForIsHel
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, X11KeyGrabsUnansweredTest,
-    ::testing::Values(UnansweredGrab{"ALockKeysPress", controlFlag, std::nullopt, X11ModifierMask::lock, fullSwap(), true},
-                      UnansweredGrab{"ASwitcherOpening", optionFlag, kKey, 0, switcherOpen(fullSwap()), false}),
+    ::testing::Values(
+        UnansweredGrab{"ALockKeysPress", controlFlag, std::nullopt, X11ModifierMask::lock, fullSwap(), true},
+        UnansweredGrab{"ASwitcherOpening", optionFlag, kKey, 0, switcherOpen(fullSwap()), false}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // While a set of modifiers is grabbed anew, its grab of every key covers
