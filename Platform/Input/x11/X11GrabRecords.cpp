@@ -116,6 +116,10 @@ std::vector<X11GrabRecords::Request> X11GrabRecords::refused(const std::vector<s
     std::array<std::vector<std::uint32_t>, 256> keyGrabs;
     for (const std::uint32_t modifiers : modifierSets) {
         Set& set = sets_[modifiers & 0xFF];
+        // Gone or grabbed key by key since the refused grab went out, with
+        // nothing of it standing.
+        if (set.shape != Shape::everyKey)
+            continue;
         set.shape = Shape::keyByKey;
         for (std::size_t key = firstKey; key < set.keys.size(); ++key) {
             if (set.keys.test(key))

@@ -72,7 +72,9 @@ public:
     std::vector<Request> change(const KeysByModifiers& keys, const Keys& lockKeys, bool reassert,
                                 const std::function<bool(std::uint32_t modifiers)>& oneRecord);
     // The server refused the grab of every key with these sets: the
-    // requests that grab their keys one by one instead.
+    // requests that grab their keys one by one instead, as the records
+    // hold them now. A set held as one record no longer (gone since, say)
+    // is left as it is.
     std::vector<Request> refused(const std::vector<std::uint32_t>& modifierSets);
 
     // The keys held now with each set.

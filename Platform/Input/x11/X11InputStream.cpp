@@ -47,7 +47,8 @@ X11InputStream::X11InputStream(std::shared_ptr<X11Connection> connection, std::u
                                X11InputOptions options)
     : connection_(std::move(connection)), xinputOpcode_(xinputOpcode), xkbFirstEvent_(xkbFirstEvent),
       tapTimeout_(tapTimeout), options_(std::move(options)), log_("com.caldremon.tervalin.platform", "input"),
-      grabs_(connection_->get(), connection_->root(), [this](const std::string& line) { log_.notice(line); }),
+      grabs_(connection_->get(), connection_->root(), [this](const std::string& line) { log_.notice(line); },
+             [this](std::function<void()> work) { maintenance_->async(std::move(work)); }),
       poster_(connection_->get(), connection_->root(), xinputFirstEvent,
               [this](const std::vector<X11OwedKey>& keys) {
                   if (owedRecord_)

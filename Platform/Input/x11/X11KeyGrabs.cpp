@@ -2,6 +2,7 @@
 #include "Platform/Input/x11/X11KeyGrabs.h"
 
 #include "Platform/Input/x11/X11ModifierFlags.h"
+#include "Platform/X11/X11InputStillness.h"
 #include "Platform/X11/X11Reply.h"
 
 #include <algorithm>
@@ -21,8 +22,10 @@ constexpr std::uint32_t chordBits =
 
 } // namespace
 
-X11KeyGrabs::X11KeyGrabs(xcb_connection_t* connection, xcb_window_t root, Log log)
-    : connection_(connection), root_(root), log_(std::move(log))
+X11KeyGrabs::X11KeyGrabs(xcb_connection_t* connection, xcb_window_t root, Log log, Elsewhere elsewhere,
+                         TestHooks hooks)
+    : connection_(connection), root_(root), log_(std::move(log)), elsewhere_(std::move(elsewhere)),
+      hooks_(std::move(hooks))
 {
 }
 
@@ -65,10 +68,10 @@ void X11KeyGrabs::addKeys(X11GrabRecords::KeysByModifiers& keys, const Combinati
     }
 }
 
-std::vector<std::pair<const X11GrabRecords::Request*, xcb_input_xi_passive_grab_device_cookie_t>>
-X11KeyGrabs::sendRequests(const std::vector<X11GrabRecords::Request>& requests, xcb_input_device_id_t device)
+X11KeyGrabs::Sent X11KeyGrabs::sendRequests(const std::vector<X11GrabRecords::Request>& requests,
+                                            xcb_input_device_id_t device)
 {
-    std::vector<std::pair<const X11GrabRecords::Request*, xcb_input_xi_passive_grab_device_cookie_t>> grabs;
+    Sent sent;
     for (const auto& request : requests) {
         const auto count = static_cast<std::uint16_t>(request.modifiers.size());
         if (!request.grab) {
@@ -76,59 +79,45 @@ X11KeyGrabs::sendRequests(const std::vector<X11GrabRecords::Request>& requests, 
                                                XCB_INPUT_GRAB_TYPE_KEYCODE, request.modifiers.data());
             continue;
         }
-        grabs.emplace_back(&request,
-                           xcb_input_xi_passive_grab_device(
-                               connection_, XCB_CURRENT_TIME, root_, XCB_CURSOR_NONE, request.key, device, count, 1,
-                               XCB_INPUT_GRAB_TYPE_KEYCODE, XCB_INPUT_GRAB_MODE_22_SYNC, XCB_INPUT_GRAB_MODE_22_ASYNC,
-                               XCB_INPUT_GRAB_OWNER_NO_OWNER, &keyMask, request.modifiers.data()));
-    }
-    return grabs;
-}
-
-void X11KeyGrabs::send(const X11GrabRecords::KeysByModifiers& keys, const X11GrabRecords::Keys& lockKeys,
-                       xcb_input_device_id_t device, bool reassert, bool wait)
-{
-    // Without waiting nobody learns whether the server grants a set of
-    // modifiers one grab: only a set it granted so before is grabbed so.
-    auto oneRecord = [&](std::uint32_t modifiers) {
-        const unsigned chord = combination(modifiers);
-        return !keyByKey_.test(chord) && (wait || granted_.test(chord));
-    };
-    const auto requests = records_.change(keys, lockKeys, reassert, oneRecord);
-    const auto grabs = sendRequests(requests, device);
-    if (!wait) {
-        for (const auto& [request, cookie] : grabs)
-            xcb_discard_reply(connection_, cookie.sequence);
-        xcb_flush(connection_);
-        return;
-    }
-    xcb_flush(connection_);
-    auto logRefusal = [&](xcb_keycode_t keycode, const xcb_input_xi_passive_grab_device_reply_t* reply) {
-        if (reply && reply->num_modifiers > 0) {
-            log_("Another client holds " + std::to_string(reply->num_modifiers) + " chord(s) of keycode " +
-                 std::to_string(keycode) + "; they reach it instead");
-        }
-    };
-    // By set of modifiers, as the last grab of every key with it went: a
-    // set grabbed twice over is refused only if the second was.
-    std::array<std::optional<bool>, 256> everyKeyGranted;
-    for (const auto& [request, cookie] : grabs) {
-        auto reply = x11Reply(xcb_input_xi_passive_grab_device_reply(connection_, cookie, nullptr));
-        if (request->key != 0) {
-            logRefusal(request->key, reply.get());
+        const auto cookie = xcb_input_xi_passive_grab_device(
+            connection_, XCB_CURRENT_TIME, root_, XCB_CURSOR_NONE, request.key, device, count, 1,
+            XCB_INPUT_GRAB_TYPE_KEYCODE, XCB_INPUT_GRAB_MODE_22_SYNC, XCB_INPUT_GRAB_MODE_22_ASYNC,
+            XCB_INPUT_GRAB_OWNER_NO_OWNER, &keyMask, request.modifiers.data());
+        if (request.key != 0) {
+            sent.keys.emplace_back(request.key, cookie);
             continue;
         }
-        for (const auto modifiers : request->modifiers)
-            everyKeyGranted[modifiers & 0xFF] = true;
+        sent.sets.push_back({request.modifiers, cookie});
+        if (hooks_.amidAGrabOfEveryKey) {
+            for (const auto modifiers : request.modifiers)
+                hooks_.amidAGrabOfEveryKey(modifiers);
+        }
+    }
+    return sent;
+}
+
+X11KeyGrabs::Answers X11KeyGrabs::hear(const std::vector<SetGrab>& grabs)
+{
+    // A set grabbed twice over is refused only if the second was.
+    Answers answers;
+    for (const auto& grab : grabs) {
+        auto reply = x11Reply(xcb_input_xi_passive_grab_device_reply(connection_, grab.cookie, nullptr));
+        for (const auto modifiers : grab.modifiers)
+            answers[modifiers & 0xFF] = true;
         const auto* failed = reply ? xcb_input_xi_passive_grab_device_modifiers(reply.get()) : nullptr;
         for (int index = 0; failed != nullptr && index < reply->num_modifiers; ++index)
-            everyKeyGranted[failed[index].modifiers & 0xFF] = false;
+            answers[failed[index].modifiers & 0xFF] = false;
     }
+    return answers;
+}
+
+X11KeyGrabs::KeyGrabs X11KeyGrabs::holdRefused(const Answers& answers, xcb_input_device_id_t device)
+{
     std::vector<std::uint32_t> refused;
-    for (std::uint32_t modifiers = 0; modifiers < everyKeyGranted.size(); ++modifiers) {
-        if (everyKeyGranted[modifiers] == true)
+    for (std::uint32_t modifiers = 0; modifiers < answers.size(); ++modifiers) {
+        if (answers[modifiers] == true)
             granted_.set(combination(modifiers));
-        else if (everyKeyGranted[modifiers] == false)
+        else if (answers[modifiers] == false)
             refused.push_back(modifiers);
     }
     for (const auto modifiers : refused) {
@@ -136,9 +125,103 @@ void X11KeyGrabs::send(const X11GrabRecords::KeysByModifiers& keys, const X11Gra
         log_("Another client holds a chord with modifiers " + std::to_string(modifiers) +
              "; the chords with them are grabbed key by key");
     }
-    const auto keyByKey = records_.refused(refused);
-    for (const auto& [request, cookie] : sendRequests(keyByKey, device))
-        logRefusal(request->key, x11Reply(xcb_input_xi_passive_grab_device_reply(connection_, cookie, nullptr)).get());
+    auto grabs = sendRequests(records_.refused(refused), device).keys;
+    xcb_flush(connection_);
+    return grabs;
+}
+
+void X11KeyGrabs::logRefusals(const KeyGrabs& grabs)
+{
+    for (const auto& [keycode, cookie] : grabs) {
+        const auto reply = x11Reply(xcb_input_xi_passive_grab_device_reply(connection_, cookie, nullptr));
+        if (reply && reply->num_modifiers > 0) {
+            log_("Another client holds " + std::to_string(reply->num_modifiers) + " chord(s) of keycode " +
+                 std::to_string(keycode) + "; they reach it instead");
+        }
+    }
+}
+
+void X11KeyGrabs::heedAnswers()
+{
+    std::lock_guard hearing(hearingLock_);
+    std::vector<SetGrab> owed;
+    xcb_input_device_id_t device = 0;
+    {
+        std::lock_guard applying(applyLock_);
+        owed = std::exchange(unanswered_, {});
+        device = unansweredDevice_;
+    }
+    if (owed.empty())
+        return;
+    const Answers answers = hear(owed);
+    KeyGrabs grabs;
+    {
+        std::lock_guard applying(applyLock_);
+        grabs = holdRefused(answers, device);
+    }
+    logRefusals(grabs);
+}
+
+void X11KeyGrabs::heedAnswersLocked()
+{
+    if (unanswered_.empty())
+        return;
+    const auto owed = std::exchange(unanswered_, {});
+    logRefusals(holdRefused(hear(owed), unansweredDevice_));
+}
+
+void X11KeyGrabs::send(const X11GrabRecords::KeysByModifiers& keys, const X11GrabRecords::Keys& lockKeys,
+                       xcb_input_device_id_t device, bool reassert, bool wait)
+{
+    // Without waiting nobody learns at once whether the server grants a
+    // set of modifiers one grab: only a set it granted so before is
+    // grabbed so.
+    auto oneRecord = [&](std::uint32_t modifiers) {
+        const unsigned chord = combination(modifiers);
+        return !keyByKey_.test(chord) && (wait || granted_.test(chord));
+    };
+    const auto requests = records_.change(keys, lockKeys, reassert, oneRecord);
+    // A grab of every key followed by ungrabs of keys it leaves out covers
+    // those keys in between: the input stands still meanwhile, the change
+    // written after what was queued before it, in one piece where it fits
+    // xcb's buffer. The server is not held as well, as the chord look holds
+    // it: other threads write on this connection, so the change may go out
+    // in more than one piece, and a thread that stood still between two
+    // pieces would hold the whole display rather than just the input.
+    bool coversKeysLeftOut = false;
+    bool everyKey = false;
+    for (const auto& request : requests) {
+        everyKey = everyKey || (request.grab && request.key == 0);
+        coversKeysLeftOut = coversKeysLeftOut || (everyKey && !request.grab && request.key != 0);
+    }
+    const bool stillness = wait && coversKeysLeftOut;
+    if (stillness) {
+        const xcb_window_t pointerWindow = x11PointerPlace(connection_, root_).window;
+        xcb_flush(connection_);
+        x11HoldInputStill(connection_, pointerWindow);
+    }
+    Sent sent = sendRequests(requests, device);
+    if (stillness)
+        x11LetInputGo(connection_);
+    if (!wait) {
+        for (const auto& [keycode, cookie] : sent.keys)
+            xcb_discard_reply(connection_, cookie.sequence);
+        xcb_flush(connection_);
+        if (sent.sets.empty())
+            return;
+        // One reading for all the answers owed until it takes them.
+        const bool readingDue = !unanswered_.empty();
+        for (auto& grab : sent.sets)
+            unanswered_.push_back(std::move(grab));
+        unansweredDevice_ = device;
+        if (!readingDue)
+            elsewhere_([this] { heedAnswers(); });
+        return;
+    }
+    xcb_flush(connection_);
+    const Answers answers = hear(sent.sets);
+    logRefusals(sent.keys);
+    logRefusals(holdRefused(answers, device));
     // A round trip, so that the grabs stand (or are gone) before this
     // returns, even for requests without a reply.
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
@@ -147,7 +230,14 @@ void X11KeyGrabs::send(const X11GrabRecords::KeysByModifiers& keys, const X11Gra
 void X11KeyGrabs::apply(const KeyChordSet& keys, const X11Keymap& keymap, xcb_input_device_id_t device,
                         std::uint32_t locks, bool reassert, bool wait)
 {
+    std::unique_lock hearing(hearingLock_, std::defer_lock);
+    if (wait)
+        hearing.lock();
     std::lock_guard applying(applyLock_);
+    // What the records say of a set sent without waiting is known to stand
+    // before they are changed: a refused set would be taken as grabbed.
+    if (wait)
+        heedAnswersLocked();
     Combinations wanted{};
     for (std::uint16_t virtualKey = 0; virtualKey < KeyChordSet::keyCount; ++virtualKey) {
         if (const auto combinations = keys.combinations(virtualKey)) {

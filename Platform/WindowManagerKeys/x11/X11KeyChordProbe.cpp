@@ -7,6 +7,7 @@
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Error.h"
 #include "Platform/X11/X11EventPump.h"
+#include "Platform/X11/X11InputStillness.h"
 #include "Platform/X11/X11Reply.h"
 
 #include <algorithm>
@@ -32,30 +33,6 @@ constexpr std::size_t batchBytes = sizeof(xcb_grab_server_request_t) + sizeof(xc
 // xcb's output buffer, which it writes out whenever a request would not fit.
 constexpr std::size_t xcbOutputBuffer = 16384;
 static_assert(batchBytes <= xcbOutputBuffer / 2, "a batch goes out in one write");
-
-// The innermost window the pointer is in, and the modifiers held.
-struct PointerPlace {
-    xcb_window_t window = XCB_NONE;
-    std::uint16_t modifiers = 0;
-};
-
-// Asked window by window from the root down (a round trip each), as the
-// server finds it for the pointer's events.
-PointerPlace pointerPlace(xcb_connection_t* c, xcb_window_t root)
-{
-    PointerPlace place{root, 0};
-    // Deeper than any window tree a desktop builds.
-    for (int depth = 0; depth < 64; ++depth) {
-        const auto reply = x11Reply(xcb_query_pointer_reply(c, xcb_query_pointer(c, place.window), nullptr));
-        if (!reply || !reply->same_screen)
-            break;
-        place.modifiers = reply->mask;
-        if (reply->child == XCB_NONE)
-            break;
-        place.window = reply->child;
-    }
-    return place;
-}
 
 // One chord to try, as the server names it.
 struct Try {
@@ -89,14 +66,10 @@ std::vector<xcb_void_cookie_t> writeBatch(X11Connection& connection, std::span<c
     xcb_grab_server(c);
     // A real keyboard's key the server reads between two of these requests
     // would still meet a grab of ours. The keyboard and the pointer stand
-    // still for the batch instead: such a key waits, and once the batch is
-    // over it meets the grabs it would have met just after, the input
-    // agent's own among them, as if typed then. The pointer is grabbed where
-    // it is, and no window hears of it leaving or entering; a grab of the
-    // keyboard would tell the focused window it lost the focus and got it
-    // back.
-    const xcb_grab_pointer_cookie_t stillness = xcb_grab_pointer(
-        c, 0, pointerWindow, 0, XCB_GRAB_MODE_SYNC, XCB_GRAB_MODE_SYNC, XCB_NONE, XCB_NONE, XCB_CURRENT_TIME);
+    // still for the batch instead (X11InputStillness): such a key waits, and
+    // once the batch is over it meets the grabs it would have met just
+    // after, the input agent's own among them, as if typed then.
+    x11HoldInputStill(c, pointerWindow);
     for (std::size_t at = 0; at < batch.size(); ++at) {
         const Try& chord = batch[at];
         grabs.push_back(xcb_grab_key_checked(c, 0, root, chord.modifiers, chord.keycode, XCB_GRAB_MODE_ASYNC,
@@ -110,9 +83,8 @@ std::vector<xcb_void_cookie_t> writeBatch(X11Connection& connection, std::span<c
     // nothing stood still: a key one of our grabs caught then goes on as
     // typed, to the focused window, rather than leave the keyboard ours.
     xcb_allow_events(c, XCB_ALLOW_REPLAY_KEYBOARD, XCB_CURRENT_TIME);
-    xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
+    x11LetInputGo(c);
     xcb_ungrab_server(c);
-    xcb_discard_reply(c, stillness.sequence);
     connection.flush();
     return grabs;
 }
@@ -204,7 +176,7 @@ std::optional<KeyChordSet> X11KeyChordProbe::heldElsewhere(const KeyChordSet& ch
     // between two writes.
     for (std::size_t first = 0; first < tries.size(); first += batchChords) {
         const auto batch = std::span<const Try>(tries).subspan(first, std::min(batchChords, tries.size() - first));
-        const PointerPlace pointer = pointerPlace(c, connection->root());
+        const X11PointerPlace pointer = x11PointerPlace(c, connection->root());
         const auto modifiersHeld = static_cast<std::uint16_t>(pointer.modifiers & ~keymap->numLockMask());
         std::optional<std::size_t> amid;
         if (hooks_.keyAmid && !keyTypedAmid_)
