@@ -92,7 +92,7 @@ tervalin_test_timeout(TervalinRunningCopyEndToEndTests 540
 tervalin_test_timeout(TervalinAppWindowManagerKeysEndToEndTests 840
   "A test's waits in a row come to 810 s at most: the X server's, the bus's, dconf's and openbox's start 180 s, openbox started again with the system's configuration and the application with its agents 180 s, three rounds of Alt+Tab and Windows Mode switched 390 s, and the agent's word 60 s")
 tervalin_test_timeout(TervalinAppKeyboardGuardEndToEndTests 570
-  "A test's waits in a row come to 530 s at most: the X server's and openbox's start 120 s, a client and the application with its agents 110 s, the input agent stopped holding the keyboard 90 s, the keyboard answering 30 s, and the guard's endings and the agent's revival 180 s")
+  "A test's waits in a row come to 530 s at most: the X server's and openbox's start 120 s, a terminal and its first bytes 60 s, the application with its agents holding their chords 120 s, the window agent's start 20 s, a key held and the hold's mark 60 s, the input agent stopped 30 s, the keyboard answering and the keys typed reaching the terminal 60 s, the guard's four lines of its ending 30 s, and a new agent's answer with no mark standing 30 s")
 tervalin_test_timeout(TervalinDesktopSessionEndToEndTests 480
   "A test's waits in a row come to 450 s at most: the X server's, the buses' and openbox's start 180 s, the tray and the application 90 s, the tray's going 30 s, and quitting through the start button's menu 150 s")
 tervalin_test_timeout(TervalinClipboardEndToEndTests 510
