@@ -357,6 +357,8 @@ void EventTapSource::refreshInterceptedKeys() { core_->refreshInterceptedKeys();
 
 EventTapSource::~EventTapSource() { core_->shutDown(); }
 
+void EventTapSource::shutDown() { core_->shutDown(); }
+
 EventTapSource::StatusHandler EventTapSource::statusHandler() const { return core_->statusHandler(); }
 
 void EventTapSource::setStatusHandler(StatusHandler handler) { core_->setStatusHandler(std::move(handler)); }

@@ -53,6 +53,13 @@ public:
                    InterceptedKeysProvider interceptedKeys = {});
     // Removes the tap and waits for every tap thread to end; reports nothing.
     ~EventTapSource() override;
+    // The same, for an owner whose handlers look the source up while they
+    // run (through a weak_ptr): called before the owner lets go of it, so
+    // that such a look, which may hold the source for a moment on a tap
+    // thread, never leaves that thread to end the source itself (it cannot
+    // wait for its own end) while the owner takes the rest apart. Not from
+    // a tap thread.
+    void shutDown();
 
     StatusHandler statusHandler() const override;
     void setStatusHandler(StatusHandler handler) override;

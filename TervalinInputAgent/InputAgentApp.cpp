@@ -37,11 +37,17 @@ std::shared_ptr<InputAgentApp> InputAgentApp::create(const InputAgentBackends& b
 InputAgentApp::InputAgentApp(const InputAgentBackends& backends) : backends_(backends) {}
 
 // The tap goes first, so that no event reaches a handler whose runtime is
-// being taken apart.
+// being taken apart. Its threads are ended before it is let go of: the
+// switcher's and the configuration's handlers look it up while they run, and
+// the last of them to let go would end it on its own thread, which cannot
+// wait for itself (the program ended with std::terminate), while the rest
+// is taken apart under it.
 InputAgentApp::~InputAgentApp()
 {
     if (supervisor_)
         supervisor_->setEventSource(nullptr);
+    if (eventSource_)
+        eventSource_->shutDown();
     eventSource_.reset();
 }
 
@@ -50,6 +56,8 @@ void InputAgentApp::stop()
     xpcListener_.reset();
     if (supervisor_)
         supervisor_->setEventSource(nullptr);
+    if (eventSource_)
+        eventSource_->shutDown();
     eventSource_.reset();
 }
 

@@ -40,7 +40,7 @@ function(tervalin_test_timeout program seconds why)
 endfunction()
 
 tervalin_test_timeout(TervalinInputAgentEndToEndTests 720
-  "A test's waits in a row come to 670 s at most: the X server's and openbox's start 120 s, two recorders' windows and focus 120 s, the agent's start 30 s, thirteen waits of 30 s on the client's keys, the active window and the agent's word, and the agent's end 10 s")
+  "A test's waits in a row come to 660 s at most: the X server's and openbox's start 120 s, two recorders' windows and focus 120 s, the agent started three times 90 s, three chords and their keys 90 s, two windows brought forward and the agent's chords following them 60 s, the kill switch engaged 30 s, the agent ended three times and its connection let go of 60 s, and three last keys 90 s")
 tervalin_test_timeout(TervalinOnboardingEndToEndTests 900
   "A test's waits in a row come to 870 s at most: the X server's, the buses' and openbox's start 180 s, the tray 30 s, the settings window and its place on the bus 120 s, the wizard's pages, each part 20 s, each click's settling 15 s and each step's effect 10 to 30 s, 330 s, the agents and the strip after Windows Mode 90 s, and the dashboard and its tiles 120 s")
 tervalin_test_timeout(TervalinTaskbarEndToEndTests 900
@@ -78,7 +78,7 @@ tervalin_test_timeout(TervalinLauncherWindowEndToEndTests 780
 tervalin_test_timeout(TervalinLauncherX11Tests 270
   "A test's waits in a row come to 240 s at most: the X server's, the bus's and openbox's start 150 s, and three waits of 30 s on a terminal's window and the recent list")
 tervalin_test_timeout(TervalinKeyboardSettingsEndToEndTests 840
-  "A test's waits in a row come to 810 s at most: the X server's, the buses' and openbox's start 180 s, the application, its agents and the keyboard panel 180 s, an exceptions policy chosen from its menu 180 s, a client started and the settings brought back 90 s, and what the client receives 180 s")
+  "A test's waits in a row come to 810 s at most: the X server's, the buses' and openbox's start 180 s, the application, its agents and the keyboard panel 180 s, an exceptions policy chosen from its menu and saved 180 s, the agent's chords with our window in front 90 s, a client started and the agent's chords for it 90 s, and what the client receives, up to a key typed once the agent has ended, 90 s")
 tervalin_test_timeout(TervalinInputSettingsEndToEndTests 720
   "A test's waits in a row come to 660 s at most: the X server's, the buses' and openbox's start 180 s, the application, its agents and the settings window 120 s, the section 60 s, the mouse's chip and its level clicked 180 s, and the device's and the agent's word 120 s")
 tervalin_test_timeout(TervalinWindowAgentEndToEndTests 540
@@ -92,7 +92,7 @@ tervalin_test_timeout(TervalinRunningCopyEndToEndTests 540
 tervalin_test_timeout(TervalinAppWindowManagerKeysEndToEndTests 840
   "A test's waits in a row come to 810 s at most: the X server's, the bus's, dconf's and openbox's start 180 s, openbox started again with the system's configuration and the application with its agents 180 s, three rounds of Alt+Tab and Windows Mode switched 390 s, and the agent's word 60 s")
 tervalin_test_timeout(TervalinAppKeyboardGuardEndToEndTests 570
-  "A test's waits in a row come to 530 s at most: the X server's and openbox's start 120 s, a client and the application with its agents 110 s, the input agent stopped holding the keyboard 90 s, the keyboard answering 30 s, and the guard's endings and the agent's revival 180 s")
+  "A test's waits in a row come to 530 s at most: the X server's and openbox's start 120 s, a terminal and its first bytes 60 s, the application with its agents holding their chords 120 s, the window agent's start 20 s, a key held and the hold's mark 60 s, the input agent stopped 30 s, the keyboard answering and the keys typed reaching the terminal 60 s, the guard's four lines of its ending 30 s, and a new agent's answer with no mark standing 30 s")
 tervalin_test_timeout(TervalinDesktopSessionEndToEndTests 480
   "A test's waits in a row come to 450 s at most: the X server's, the buses' and openbox's start 180 s, the tray and the application 90 s, the tray's going 30 s, and quitting through the start button's menu 150 s")
 tervalin_test_timeout(TervalinClipboardEndToEndTests 510

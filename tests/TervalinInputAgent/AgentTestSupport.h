@@ -18,6 +18,7 @@
 #include "VantrelCore/Store/AppGroupConfig.h"
 #include "VantrelCore/Store/RuntimePauseStore.h"
 #include "tests/Platform/Foundation/Files/TemporaryHome.h"
+#include "tests/Support/TestMain/WaitRegistry.h"
 
 #include <algorithm>
 #include <atomic>
@@ -37,11 +38,16 @@ namespace tervalin::input_agent::testing {
 constexpr platform::Duration waitLimit = std::chrono::seconds(10);
 
 // Waits, at most `limit`, for a condition that another thread makes true.
-inline bool eventually(const std::function<bool()>& condition, platform::Duration limit = waitLimit)
+// Known by its caller's `site` while it waits, and given up once the test is
+// out of time (tests/Support/TestMain/WaitRegistry.h).
+inline bool eventually(const std::function<bool()>& condition, platform::Duration limit = waitLimit,
+                       tervalin::testing::WaitSite site = {})
 {
+    tervalin::testing::WaitInProgress wait("eventually", std::chrono::duration_cast<std::chrono::milliseconds>(limit),
+                                           site);
     const auto deadline = std::chrono::steady_clock::now() + limit;
     while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
+        if (wait.givenUp() || std::chrono::steady_clock::now() > deadline)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(1));
     }

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TervalinInputAgent/EventTapSource.h"
 
+#include "tests/Support/TestMain/RegisteredWaits.h"
 #include "tests/TervalinInputAgent/AgentTestSupport.h"
 
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
@@ -8,8 +9,12 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
+#include <future>
+#include <memory>
 #include <mutex>
+#include <thread>
 
 namespace tervalin::input_agent {
 namespace {
@@ -254,6 +259,46 @@ TEST_F(EventTapSourceTest, EveryCallbackIsTimedWhenSomeoneListensForSignposts)
     for (const auto& record : logs.records())
         signposts += record.signpost && record.signpost->name == "EventTapCallback" ? 1 : 0;
     EXPECT_EQ(signposts, 1);
+}
+
+// An owner whose handler looks the source up while it runs (the agent's
+// switcher does, to hold the switcher's keys back) shuts it down before it
+// lets go: the callback under way ends first, with its look, and the owner's
+// is the last hold, let go of on the owner's thread. Let go of while the
+// callback held the source, it was ended on its own tap thread, which
+// cannot wait for itself: the program ended with std::terminate.
+TEST_F(EventTapSourceTest, AShutDownEndsACallbackThatHoldsTheSourceBeforeTheOwnerLetsGo)
+{
+    constexpr auto patience = std::chrono::duration_cast<std::chrono::milliseconds>(testing::waitLimit);
+    std::weak_ptr<EventTapSource> looked;
+    std::promise<void> entered;
+    std::promise<void> goOn;
+    const std::shared_future<void> goneOn = goOn.get_future().share();
+    const auto handler = [&](InputEventType type, InputEvent& event) {
+        const auto keyCode = event.integerValueField(platform::InputEventField::keyboardEventKeycode);
+        if (type == InputEventType::keyDown && keyCode == 5) {
+            if (const auto held = looked.lock()) {
+                entered.set_value();
+                tervalin::testing::waitForFuture(goneOn, patience, "the owner's go");
+            }
+        }
+        return &event;
+    };
+    auto owned = std::make_shared<EventTapSource>(world.input, world.scheduler, handler);
+    owned->setStatusHandler([this](const EventSourceStatus& status) { statuses.add(status); });
+    looked = owned;
+    owned->start();
+    ASSERT_TRUE(statuses.waitForCount(1));
+    world.input.send(InputEvent::keyboard(5, true));
+    ASSERT_TRUE(tervalin::testing::waitForFuture(entered.get_future(), patience, "the callback's look at the source"));
+    // Let go on while the shutdown waits for the callback, or before it.
+    std::thread owner([&] { goOn.set_value(); });
+    owned->shutDown();
+    owner.join();
+    EXPECT_EQ(looked.use_count(), 1) << "only the owner holds the source once it has shut down";
+    EXPECT_EQ(world.input.validTapCount(), 0u);
+    owned.reset();
+    EXPECT_TRUE(looked.expired());
 }
 
 } // namespace

@@ -1,7 +1,14 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Accessibility/x11/AtspiBus.h"
 
+#ifdef TERVALIN_TEST_HOOKS
+#include "Platform/Foundation/Ending/ProcessEnding.h"
 #include "Platform/Foundation/Log/Logger.h"
+
+#include <fstream>
+#include <string_view>
+#include <thread>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -70,26 +77,48 @@ std::optional<std::string> busAddress(const std::optional<std::string>& sessionB
     return result;
 }
 
-// End-to-end tests have every call wait the milliseconds that
-// TERVALIN_TEST_ACCESSIBILITY_CALL_WAIT names for its answer, whatever its
-// caller allows, and say so as it goes out: a call to an application that
-// does not answer then stays under way as long as a test needs, and the test
-// knows when it began. Only a test build reads it.
-std::optional<Duration> testCallWait()
-{
 #ifdef TERVALIN_TEST_HOOKS
-    static const std::optional<Duration> wait = []() -> std::optional<Duration> {
-        const char* value = std::getenv("TERVALIN_TEST_ACCESSIBILITY_CALL_WAIT");
-        const long count = value == nullptr ? 0 : std::strtol(value, nullptr, 10);
-        if (count <= 0)
-            return std::nullopt;
-        return std::chrono::milliseconds(count);
+
+// End-to-end tests have a call to an application whose process is stopped
+// say so and wait, before it goes out, until the program is told to end
+// (TERVALIN_TEST_ACCESSIBILITY_CALL_HOLD=1; a minute at most), and only then
+// wait its caller's limit for the answer: a logout's SIGTERM reaches the
+// program in the middle of the call however busy the machine is, and the
+// call and the end keep their own limits. Only a test build reads it.
+bool testHoldsCallsToStoppedApplications()
+{
+    static const bool asked = [] {
+        const char* value = std::getenv("TERVALIN_TEST_ACCESSIBILITY_CALL_HOLD");
+        return value != nullptr && std::string_view(value) == "1";
     }();
-    return wait;
-#else
-    return std::nullopt;
-#endif
+    return asked;
 }
+
+bool processIsStopped(pid_t process)
+{
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    const auto close = line.rfind(')');
+    return close != std::string::npos && close + 2 < line.size()
+           && (line[close + 2] == 'T' || line[close + 2] == 't');
+}
+
+void holdTheCallWhereTestsAsk(const AtspiObject& object, std::optional<pid_t> process, const char* method,
+                              Duration timeout)
+{
+    if (!testHoldsCallsToStoppedApplications() || !process || !processIsStopped(*process))
+        return;
+    static const Logger logger("com.caldremon.tervalin.platform", "accessibility");
+    logger.notice(std::string("A call of ") + method + " to " + object.busName + " (process "
+                  + std::to_string(*process) + "), which is stopped, is held until the program is told to end, "
+                  + "as a test asked; then it waits up to " + std::to_string(milliseconds(timeout)) + " ms");
+    const auto until = std::chrono::steady_clock::now() + std::chrono::minutes(1);
+    while (!ProcessEnding::stopSignalCame() && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+}
+
+#endif
 
 } // namespace
 
@@ -125,18 +154,17 @@ GDBusConnection* AtspiBus::connection(Duration timeout)
 GVariant* AtspiBus::call(const AtspiObject& object, const char* interface, const char* method, GVariant* parameters,
                          const char* replyType, Duration timeout)
 {
-    if (const auto wait = testCallWait()) {
-        timeout = *wait;
-        std::string process;
+#ifdef TERVALIN_TEST_HOOKS
+    {
+        std::optional<pid_t> process;
         {
             std::lock_guard lock(mutex_);
             if (const auto known = processes_.find(object.busName); known != processes_.end())
-                process = " (process " + std::to_string(known->second) + ")";
+                process = known->second;
         }
-        static const Logger logger("com.caldremon.tervalin.platform", "accessibility");
-        logger.notice(std::string("A call of ") + method + " to " + object.busName + process + " waits up to "
-                      + std::to_string(milliseconds(timeout)) + " ms, as a test asked");
+        holdTheCallWhereTestsAsk(object, process, method, timeout);
     }
+#endif
     GDBusConnection* bus = connection(timeout);
     if (bus == nullptr) {
         if (parameters != nullptr)

@@ -31,6 +31,8 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+std::atomic<bool> aStopSignalCame{false};
+
 std::string signalName(int number)
 {
     switch (number) {
@@ -115,6 +117,7 @@ struct ProcessEnding::Watch {
             verdict = requests.take(number);
         }
         signalCame->store(true);
+        aStopSignalCame.store(true);
         switch (verdict) {
         case StopRequests::Verdict::stop:
             log.notice(signalName(number) + " received; ending");
@@ -192,6 +195,8 @@ void ProcessEnding::beginTeardown(Duration limit, std::function<void()> cutShort
 }
 
 std::shared_ptr<const std::atomic<bool>> ProcessEnding::stopSignalRecord() const { return watch_->signalCame; }
+
+bool ProcessEnding::stopSignalCame() { return aStopSignalCame.load(); }
 
 void ProcessEnding::endNow(int status) noexcept
 {

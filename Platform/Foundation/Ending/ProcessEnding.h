@@ -46,6 +46,9 @@ public:
     // stays readable once this is gone, and is final then: a stop signal
     // that comes later waits, blocked, where continueAs finds it.
     std::shared_ptr<const std::atomic<bool>> stopSignalRecord() const;
+    // Whether a stop signal came to this process, to any ending: for what
+    // holds a moment in a test build until the program is told to end.
+    static bool stopSignalCame();
 
     // Ends the program now with `status`, running no destructor at all: a
     // static object's destructor must never run while other threads may

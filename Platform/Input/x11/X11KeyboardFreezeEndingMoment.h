@@ -18,6 +18,10 @@ void endTheAgentBeforeItsKillWhereTestsAsk(const ProcessWatch& agent);
 // asks for the agent to end in that moment, long enough that a loaded
 // machine's server answers within it, so that the ending the test judges is
 // the one it set up and not the one that follows a server that seemed gone.
+// The one hook that changes a limit, as it must to reach its moment on a
+// slow machine: the tests' endings without it keep `limit`, and the one
+// whose server does not answer at all (the agent stopped holding it) fails
+// when it is any longer.
 std::chrono::nanoseconds displayAnswerLimitWhereTestsAsk(std::chrono::nanoseconds limit);
 
 } // namespace platform

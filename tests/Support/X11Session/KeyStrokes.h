@@ -25,6 +25,15 @@ extern const Strokes lastKey;
 // the log is whole up to it. Every last key typed before, also within
 // a text, must have reached the client by then, or it may be taken for
 // this one. `site`: where the caller waits.
+//
+// Only once nothing posts keys any more: the input agent (or whatever else
+// posts them) has ended and the X server has let go of its connection,
+// which it does once it has carried out all that the connection sent.
+// Typed while the agent runs, the key is ordered only behind what reached
+// the server before it: a stroke the agent posts a moment later lands
+// after it, where no look at the log up to it finds it; and a stroke the
+// agent posts while it holds the last key back goes into the frozen
+// keyboard's queue behind it.
 bool typeLastKey(X11SessionInput& input, const std::filesystem::path& log, WaitSite site = {});
 
 } // namespace tervalin::testing

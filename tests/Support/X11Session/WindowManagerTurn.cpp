@@ -7,7 +7,7 @@
 
 namespace tervalin::testing {
 
-bool windowManagerCaughtUp(const X11Session& session, std::chrono::milliseconds limit)
+bool windowManagerCaughtUp(const X11Session& session, std::chrono::milliseconds limit, WaitSite site)
 {
     platform::X11Connection& connection = *session.connection();
     xcb_connection_t* c = connection.get();
@@ -26,7 +26,7 @@ bool windowManagerCaughtUp(const X11Session& session, std::chrono::milliseconds 
     xcb_flush(c);
     const platform::X11Properties properties(connection);
     const bool answered =
-        eventually([&] { return properties.cardinals(probe, "_NET_FRAME_EXTENTS").has_value(); }, limit);
+        eventually([&] { return properties.cardinals(probe, "_NET_FRAME_EXTENTS").has_value(); }, limit, site);
     xcb_destroy_window(c, probe);
     xcb_flush(c);
     return answered;

@@ -12,7 +12,9 @@ namespace tervalin::testing {
 // window of the test's own, which it answers in its turn, after what came
 // before. A request another program made (an activation, a map) has then
 // had its effect, so a state read afterwards says what that request did, or
-// that it never came. False when no answer came within `limit`.
-bool windowManagerCaughtUp(const X11Session& session, std::chrono::milliseconds limit = X11Session::startLimit);
+// that it never came. False when no answer came within `limit`. `site`:
+// where the caller waits.
+bool windowManagerCaughtUp(const X11Session& session, std::chrono::milliseconds limit = X11Session::startLimit,
+                           WaitSite site = {});
 
 } // namespace tervalin::testing

@@ -191,6 +191,12 @@ bool eventually(const std::function<bool()>& condition, std::chrono::millisecond
     return pollUntil(condition, limit, "eventually", site);
 }
 
+std::chrono::milliseconds leftUntil(std::chrono::steady_clock::time_point deadline)
+{
+    return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
+                                                      deadline - std::chrono::steady_clock::now()));
+}
+
 std::optional<std::string> X11Session::skipReason()
 {
     if (isOnPath("Xvfb") || runsInCI())

@@ -242,4 +242,8 @@ private:
 bool eventually(const std::function<bool()>& condition,
                 std::chrono::milliseconds limit = X11Session::startLimit, WaitSite site = {});
 
+// The time left until `deadline`, none once it has passed: the limit of
+// each of the waits that count from one moment and so share one limit.
+std::chrono::milliseconds leftUntil(std::chrono::steady_clock::time_point deadline);
+
 } // namespace tervalin::testing

@@ -68,6 +68,7 @@ TEST_F(X11SessionTest, TypedTextAndChordsReachTheFocusedRecorderInOrder)
 
 // A request made of the window manager just before has had its effect once
 // it has caught up: an activation shows in the active window read once then.
+// The wait is known by the line that asked (a hang there names it).
 TEST_F(X11SessionTest, OnceTheWindowManagerCaughtUpAnEarlierRequestHasHadItsEffect)
 {
     X11Session session;
@@ -85,8 +86,12 @@ TEST_F(X11SessionTest, OnceTheWindowManagerCaughtUpAnEarlierRequestHasHadItsEffe
     for (int round = 0; round < 5; ++round) {
         const xcb_window_t wanted = round % 2 == 0 ? *first : *second;
         activateWindow(session, wanted);
+        const int asked = __LINE__ + 1;
         ASSERT_TRUE(windowManagerCaughtUp(session)) << session.logs();
         EXPECT_EQ(session.state().inputFocus(), wanted) << "round " << round;
+        const auto waited = testWaits().lastEnded();
+        ASSERT_TRUE(waited.has_value());
+        EXPECT_EQ(describeSite(waited->wait.site), describeSite(WaitSite(__FILE__, asked)));
     }
 }
 

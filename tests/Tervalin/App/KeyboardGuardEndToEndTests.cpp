@@ -44,6 +44,7 @@ using Clock = std::chrono::steady_clock;
 using tervalin::testing::eventually;
 using tervalin::testing::everyThreadStopped;
 using tervalin::testing::HoldMarkWatch;
+using tervalin::testing::leftUntil;
 using tervalin::testing::WaitInProgress;
 using tervalin::testing::WaitSite;
 using tervalin::testing::X11Session;
@@ -175,8 +176,8 @@ protected:
     }
 
     // The input agent that answers next other than `other`; 0 when none
-    // did in time.
-    pid_t nextInputAgent(pid_t other, std::chrono::milliseconds limit = 30s)
+    // did in time. `site`: where the caller waits.
+    pid_t nextInputAgent(pid_t other, std::chrono::milliseconds limit = 30s, WaitSite site = {})
     {
         const std::string prefix = "health input-agent ";
         pid_t found = 0;
@@ -190,7 +191,7 @@ protected:
                 found = pid;
                 return true;
             },
-            limit);
+            limit, site);
         return found;
     }
 
@@ -341,25 +342,29 @@ TEST_P(StoppedAgentTest, TheKeyboardAnswersAndNoKeyIsDownWithinThreeSecondsOfThe
     EXPECT_TRUE(keyboardAnswersBy(Clock::now() + X11Session::startLimit)) << log();
     session_->input().type("abc");
     EXPECT_TRUE(eventually([&] { return fileText(bytes).ends_with("61\n62\n63\n"); })) << fileText(bytes) << log();
-    EXPECT_TRUE(driver_->waitForErrorLine("input helper is ended")) << log();
+    // The guard's lines of the one ending come with it: they share a limit.
+    const auto ending = Clock::now() + X11Session::startLimit;
+    EXPECT_TRUE(driver_->waitForErrorLine("input helper is ended", leftUntil(ending))) << log();
     if (*stopped.endedBy != '\0') {
-        EXPECT_TRUE(driver_->waitForErrorLine(stopped.endedBy)) << log();
+        EXPECT_TRUE(driver_->waitForErrorLine(stopped.endedBy, leftUntil(ending))) << log();
     }
     // Said once the ending is over: no process is said to be ended that the
     // ending did not end.
-    ASSERT_TRUE(driver_->waitForErrorLine("input helper process")) << log();
+    ASSERT_TRUE(driver_->waitForErrorLine("input helper process", leftUntil(ending))) << log();
     const auto lines = driver_->errorLines();
     const auto ended = std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
         return line.find("input helper process") != std::string::npos;
     });
     ASSERT_NE(ended, lines.end());
     EXPECT_NE(ended->find(stopped.ended), std::string::npos) << *ended;
-    ASSERT_TRUE(driver_->waitForErrorLine("The input helper left the display")) << log();
+    ASSERT_TRUE(driver_->waitForErrorLine("The input helper left the display", leftUntil(ending))) << log();
     const auto lost = keyboardLost();
     ASSERT_TRUE(lost) << log();
     EXPECT_LT(*lost, 3s) << log();
-    EXPECT_GT(nextInputAgent(inputAgent_), 0) << "started again" << log();
-    EXPECT_TRUE(eventually([&] { return !marks.marked(); })) << "no mark stands";
+    // The new agent answers, and the mark is gone, once the ending is over.
+    const auto revived = Clock::now() + X11Session::startLimit;
+    EXPECT_GT(nextInputAgent(inputAgent_, leftUntil(revived)), 0) << "started again" << log();
+    EXPECT_TRUE(eventually([&] { return !marks.marked(); }, leftUntil(revived))) << "no mark stands";
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -412,8 +417,10 @@ TEST_F(KeyboardGuardEndToEndTest, AnAgentThatFrozeTheKeyboardBeforeTheApplicatio
 
     EXPECT_TRUE(keyboardAnswersBy(Clock::now() + X11Session::startLimit)) << log();
     EXPECT_TRUE(eventually([&] { return fileText(bytes).ends_with("61\n62\n63\n"); })) << fileText(bytes) << log();
-    EXPECT_TRUE(driver_->waitForErrorLine("input helper is ended")) << log();
-    ASSERT_TRUE(driver_->waitForErrorLine("The input helper left the display")) << log();
+    // The guard's lines of the one ending come with it: they share a limit.
+    const auto ending = Clock::now() + X11Session::startLimit;
+    EXPECT_TRUE(driver_->waitForErrorLine("input helper is ended", leftUntil(ending))) << log();
+    ASSERT_TRUE(driver_->waitForErrorLine("The input helper left the display", leftUntil(ending))) << log();
     const auto lost = keyboardLost();
     ASSERT_TRUE(lost) << log();
     EXPECT_LT(*lost, 3s) << log();

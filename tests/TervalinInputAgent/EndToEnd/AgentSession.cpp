@@ -52,10 +52,13 @@ std::string AgentSession::pauseState() const
 
 void AgentSession::startAgent(tervalin::testing::X11Session::Environment environment)
 {
+    // An agent started again logs after the one before it, in the same file.
+    const std::size_t before = agentLog().size();
     agent_ = &session_->startClient({INPUT_AGENT_PATH}, std::move(environment), "input-agent");
     // Released after its first load, and the chords of that configuration
     // held back.
-    if (!eventually([&] { return heldBackChords() > 0; }, tervalin::testing::X11Session::startLimit))
+    if (!eventually([&] { return agentLog().find("holds back ", before) != std::string::npos && heldBackChords() > 0; },
+                    tervalin::testing::X11Session::startLimit))
         throw std::runtime_error("the agent did not start holding keys back:\n" + agentLog());
 }
 
@@ -75,12 +78,17 @@ std::string AgentSession::agentLog() const
     return content.str();
 }
 
-void AgentSession::endAgent()
+void AgentSession::endAgent(tervalin::testing::WaitSite site)
 {
+    const pid_t process = agent_->pid();
     agent_->terminate();
     const auto status = agent_->status();
     if (!status || !WIFEXITED(*status))
         throw std::runtime_error("the agent did not end by itself on SIGTERM:\n" + agentLog());
+    // The server carries out what a client sent before it reads the end of
+    // its connection, which it does at once: the process has ended.
+    if (!eventually([&] { return !session_->state().hasClientOfProcess(process); }, std::chrono::seconds(10), site))
+        throw std::runtime_error("the X server still serves the ended agent's connection");
 }
 
 int AgentSession::agentLogLines(const std::string& text) const

@@ -29,15 +29,19 @@ public:
     // The configuration file as an earlier version left it, byte for byte.
     void writeConfigText(std::string_view text);
     // Starts the agent, with these variables in its environment beside the
-    // session's, and waits until its tap holds keys back.
+    // session's, and waits until its tap holds keys back. Also once an
+    // earlier agent has ended: the one started now holds them.
     void startAgent(tervalin::testing::X11Session::Environment environment = {});
     tervalin::testing::SessionProcess& agent() { return *agent_; }
     std::string agentLog() const;
     // Ends the agent as a logout does and waits until it has ended: its log
     // is whole then, every line it logged before written out (a thread of
-    // its own writes them, some time after they are said). Throws when it
-    // did not end by itself.
-    void endAgent();
+    // its own writes them, some time after they are said). Waits too until
+    // the X server has let go of its connection: every stroke the agent
+    // posted is in then, and a key typed from then on comes after them all.
+    // Throws when it did not end by itself, or the server kept serving it.
+    // `site`: where the caller waits.
+    void endAgent(tervalin::testing::WaitSite site = {});
     // What the kill switch's file says ("true" while engaged, "false"); empty
     // before the agent first wrote it.
     std::string pauseState() const;

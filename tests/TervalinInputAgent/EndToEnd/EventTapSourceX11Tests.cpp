@@ -15,9 +15,12 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include <xkbcommon/xkbcommon-keysyms.h>
+
+#include <unistd.h>
 
 namespace tervalin::input_agent {
 namespace {
@@ -49,7 +52,10 @@ TEST(EventTapSourceX11Test, AHungPipelineIsPassedByAndTheTapComesBackOnceItAnswe
 
     auto trust = std::make_shared<platform::X11ProcessTrust>(session.display());
     ASSERT_TRUE(trust->isAccessibilityTrusted());
-    platform::X11InputSystem input(session.display(), trust, std::chrono::milliseconds(200));
+    // The connections this process has to the server before the source's.
+    const std::size_t ownConnections = session.state().clientCountOfProcess(::getpid());
+    std::optional<platform::X11InputSystem> input(std::in_place, session.display(), trust,
+                                                  std::chrono::milliseconds(200));
     platform::ThreadScheduler scheduler;
 
     std::mutex mutex;
@@ -57,8 +63,8 @@ TEST(EventTapSourceX11Test, AHungPipelineIsPassedByAndTheTapComesBackOnceItAnswe
     bool hung = true;
     int decisions = 0;
     std::vector<EventSourceStatus> statuses;
-    EventTapSource source(
-        input, scheduler,
+    std::optional<EventTapSource> source(
+        std::in_place, *input, scheduler,
         [&](InputEventType type, InputEvent& event) -> InputEvent* {
             if (type != InputEventType::keyDown || event.integerValueField(platform::InputEventField::keyboardEventKeycode) != 8)
                 return &event;
@@ -73,12 +79,12 @@ TEST(EventTapSourceX11Test, AHungPipelineIsPassedByAndTheTapComesBackOnceItAnswe
             keys.add(8, platform::InputEventFlags::control);
             return keys;
         });
-    source.setStatusHandler([&](const EventSourceStatus& status) {
+    source->setStatusHandler([&](const EventSourceStatus& status) {
         std::lock_guard lock(mutex);
         statuses.push_back(status);
         changed.notify_all();
     });
-    source.start();
+    source->start();
     auto statusCount = [&] {
         std::lock_guard lock(mutex);
         return statuses.size();
@@ -116,12 +122,21 @@ TEST(EventTapSourceX11Test, AHungPipelineIsPassedByAndTheTapComesBackOnceItAnswe
         return decisions == 2;
     }));
     // Each chord reached the client once, as typed: the verdict the pipeline
-    // gave the first after the limit came too late to be carried out.
-    ASSERT_TRUE(typeLastKey(session.input(), log)) << describe(readKeyLog(log));
+    // gave the first after the limit came too late to be carried out. Judged
+    // up to a key typed once the source has ended and the server has let go
+    // of its connection, after whatever it sent: a stroke it posts a moment
+    // later is in.
     const Strokes chord{{true, XKB_KEY_Control_L}, {true, XKB_KEY_c}, {false, XKB_KEY_c}, {false, XKB_KEY_Control_L}};
     const Strokes go{{true, XKB_KEY_g}, {false, XKB_KEY_g}, {true, XKB_KEY_o}, {false, XKB_KEY_o}};
+    ASSERT_TRUE(eventually([&] { return readKeyLog(log).size() >= (chord + go + chord).size(); }))
+        << describe(readKeyLog(log));
+    source->stop();
+    source.reset();
+    input.reset();
+    ASSERT_TRUE(eventually([&] { return session.state().clientCountOfProcess(::getpid()) == ownConnections; }))
+        << "the server still serves the source's connection";
+    ASSERT_TRUE(typeLastKey(session.input(), log)) << describe(readKeyLog(log));
     EXPECT_EQ(strokes(log), chord + go + chord + lastKey) << describe(readKeyLog(log));
-    source.stop();
 }
 
 } // namespace

@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <utility>
@@ -30,6 +31,7 @@ using namespace vantrel::core;
 using tervalin::testing::describe;
 using tervalin::testing::eventually;
 using tervalin::testing::keysLeftDown;
+using tervalin::testing::leftUntil;
 using tervalin::testing::readKeyLog;
 using tervalin::testing::X11Session;
 using tervalin::testing::lastKey;
@@ -38,9 +40,10 @@ using tervalin::testing::strokes;
 using tervalin::testing::typeLastKey;
 using tervalin::testing::operator+;
 
-bool recorded(const std::filesystem::path& log, std::size_t count)
+bool recorded(const std::filesystem::path& log, std::size_t count,
+              std::chrono::milliseconds limit = X11Session::startLimit, tervalin::testing::WaitSite site = {})
 {
-    return eventually([&] { return readKeyLog(log).size() >= count; });
+    return eventually([&] { return readKeyLog(log).size() >= count; }, limit, site);
 }
 
 // Control+C as Full swap delivers it to an application with the
@@ -67,20 +70,26 @@ protected:
     }
 
     // Holds Control, presses C and lets go of C once the chord has reached
-    // the client (a user's key stays down far longer than a rewrite takes).
-    void controlC(const std::filesystem::path& log, std::size_t expectedBeforeRelease)
+    // the client (a user's key stays down far longer than a rewrite takes),
+    // then of Control, and waits until the client has had `expected` strokes
+    // of it in all: every key the agent was given is in then, and it may be
+    // ended. Both waits count from the press, within one limit.
+    void controlC(const std::filesystem::path& log, std::size_t expectedBeforeRelease, std::size_t expected)
     {
         auto& input = session_->x11().input();
         const auto before = readKeyLog(log).size();
+        const auto typed = std::chrono::steady_clock::now() + X11Session::startLimit;
         input.press(XKB_KEY_Control_L);
         input.press(XKB_KEY_c);
-        ASSERT_TRUE(recorded(log, before + expectedBeforeRelease)) << describe(readKeyLog(log));
+        ASSERT_TRUE(recorded(log, before + expectedBeforeRelease, leftUntil(typed))) << describe(readKeyLog(log));
         input.release(XKB_KEY_c);
         input.release(XKB_KEY_Control_L);
+        ASSERT_TRUE(recorded(log, before + expected, leftUntil(typed))) << describe(readKeyLog(log));
     }
 
-    // A click in the window of this recorder, as a user brings it forward.
-    void activate(const std::string& recorder)
+    // A click in the window of this recorder, as a user brings it forward;
+    // active by `deadline`.
+    void activate(const std::string& recorder, std::chrono::steady_clock::time_point deadline)
     {
         auto& x11 = session_->x11();
         const auto window = x11.state().findClient(recorder);
@@ -89,12 +98,15 @@ protected:
         ASSERT_TRUE(area.has_value());
         x11.input().movePointer(area->x + area->width / 2, area->y + area->height / 2);
         x11.input().click();
-        ASSERT_TRUE(x11.waitForActiveClass(recorder)) << x11.logs();
+        ASSERT_TRUE(x11.waitForActiveClass(recorder, leftUntil(deadline))) << x11.logs();
     }
 
     std::optional<testing::AgentSession> session_;
 };
 
+// Each part's keys are judged up to a last key typed once the agent has
+// ended, which comes after every stroke the agent posted (a rewrite sent a
+// second time a moment later among them); the next part starts it again.
 TEST_F(InputAgentEndToEndTest, EachApplicationsProfileDecidesAndTheKillSwitchLetsControlCThrough)
 {
     const auto beta = session_->startRecorder("Beta");
@@ -102,25 +114,40 @@ TEST_F(InputAgentEndToEndTest, EachApplicationsProfileDecidesAndTheKillSwitchLet
     session_->startAgent();
     const int alphaChords = session_->heldBackChords();
 
-    controlC(alpha, remappedCopy.size());
+    controlC(alpha, remappedCopy.size(), remappedCopy.size() + 1);
+    session_->endAgent();
     ASSERT_TRUE(typeLastKey(session_->x11().input(), alpha)) << describe(readKeyLog(alpha));
     EXPECT_EQ(strokes(alpha), (remappedCopy + Strokes{{false, XKB_KEY_Control_L}} + lastKey))
         << describe(readKeyLog(alpha));
 
     // The native profile of Beta: its Control+C is its own.
-    activate("Beta");
-    ASSERT_TRUE(eventually([&] { return session_->heldBackChords() < alphaChords; })) << session_->agentLog();
-    controlC(beta, 2);
+    session_->startAgent();
+    // The window's activation and the agent's chords that follow it count
+    // from the click.
+    const auto betaInFront = std::chrono::steady_clock::now() + X11Session::startLimit;
+    activate("Beta", betaInFront);
+    ASSERT_TRUE(eventually([&] { return session_->heldBackChords() < alphaChords; }, leftUntil(betaInFront)))
+        << session_->agentLog();
+    controlC(beta, 2, plainCopy.size());
+    session_->endAgent();
     ASSERT_TRUE(typeLastKey(session_->x11().input(), beta)) << describe(readKeyLog(beta));
     EXPECT_EQ(strokes(beta), plainCopy + lastKey) << describe(readKeyLog(beta));
 
     // The kill switch chord engages the kill switch and reaches the client.
-    activate("Alpha");
-    ASSERT_TRUE(eventually([&] { return session_->heldBackChords() == alphaChords; })) << session_->agentLog();
+    session_->startAgent();
+    const auto alphaInFront = std::chrono::steady_clock::now() + X11Session::startLimit;
+    activate("Alpha", alphaInFront);
+    ASSERT_TRUE(eventually([&] { return session_->heldBackChords() == alphaChords; }, leftUntil(alphaInFront)))
+        << session_->agentLog();
     auto& input = session_->x11().input();
+    // The switch, the chords let go of and the chord's releases all count
+    // from the chord.
+    const auto engaged = std::chrono::steady_clock::now() + X11Session::startLimit;
     input.chord({XKB_KEY_Control_L, XKB_KEY_Alt_L, XKB_KEY_Super_L}, XKB_KEY_Escape);
-    ASSERT_TRUE(eventually([&] { return session_->pauseState() == "true"; })) << session_->agentLog();
-    ASSERT_TRUE(eventually([&] { return session_->heldBackChords() == 0; })) << session_->agentLog();
+    ASSERT_TRUE(eventually([&] { return session_->pauseState() == "true"; }, leftUntil(engaged)))
+        << session_->agentLog();
+    ASSERT_TRUE(eventually([&] { return session_->heldBackChords() == 0; }, leftUntil(engaged)))
+        << session_->agentLog();
     // The chord's own releases reach the client after the switch engages:
     // count from after them, or they land among the keys compared below.
     ASSERT_TRUE(eventually([&] {
@@ -128,15 +155,15 @@ TEST_F(InputAgentEndToEndTest, EachApplicationsProfileDecidesAndTheKillSwitchLet
         return keysLeftDown(log).empty() && std::ranges::any_of(log, [](const auto& record) {
                    return !record.press && record.keysym == XKB_KEY_Escape;
                });
-    })) << describe(readKeyLog(alpha));
+    }, leftUntil(engaged))) << describe(readKeyLog(alpha));
     const auto before = readKeyLog(alpha).size();
-    controlC(alpha, 2);
+    controlC(alpha, 2, plainCopy.size());
+    session_->endAgent();
     ASSERT_TRUE(typeLastKey(input, alpha)) << describe(readKeyLog(alpha));
     const auto all = strokes(alpha);
     EXPECT_EQ(Strokes(all.begin() + static_cast<long>(before), all.end()), plainCopy + lastKey)
         << describe(readKeyLog(alpha));
     EXPECT_TRUE(keysLeftDown(readKeyLog(alpha)).empty()) << describe(readKeyLog(alpha));
-    session_->endAgent();
     EXPECT_EQ(session_->agentLogLines(" error "), 0) << session_->agentLog();
 }
 
@@ -198,6 +225,10 @@ TEST_P(KeyAmidALookTest, AChordTypedInTheMiddleOfALookAtWhoHoldsTheAgentsChordsI
         return std::ranges::any_of(readKeyLog(alpha),
                                    [](const auto& record) { return !record.press && record.keysym == XKB_KEY_k; });
     })) << "a key typed after the look reaches the client\n" << describe(readKeyLog(alpha)) << session_->agentLog();
+    // Counted up to a key typed once the agent has ended: a Tab it posts
+    // late is in.
+    session_->endAgent();
+    ASSERT_TRUE(typeLastKey(input, alpha)) << describe(readKeyLog(alpha));
     if (GetParam().pointerTakenElsewhere) {
         EXPECT_EQ(pressesOf(XKB_KEY_Tab), 1) << describe(readKeyLog(alpha));
         xcb_ungrab_pointer(c, XCB_CURRENT_TIME);
@@ -241,6 +272,7 @@ TEST_F(InputAgentEndToEndTest, KeysNoRuleNamesArriveUntouchedAndInOrder)
     // The text has the last key in it: all of the text is in before the
     // last key is typed.
     ASSERT_TRUE(recorded(alpha, expected.size())) << describe(readKeyLog(alpha));
+    session_->endAgent();
     ASSERT_TRUE(typeLastKey(input, alpha)) << describe(readKeyLog(alpha));
     EXPECT_EQ(strokes(alpha), expected + lastKey);
 }
@@ -330,12 +362,16 @@ TEST_F(InputAgentEndToEndTest, TheSwitcherKeysAreHeldBackOnlyWhileASwitcherIsOpe
     input.press(XKB_KEY_Alt_L);
     input.tap(XKB_KEY_Right);
     input.release(XKB_KEY_Alt_L);
-    ASSERT_TRUE(typeLastKey(input, alpha)) << describe(readKeyLog(alpha));
-    const auto all = strokes(alpha);
-    const auto kUp = std::ranges::find(all, Strokes::value_type{false, XKB_KEY_k});
-    ASSERT_NE(kUp, all.end()) << describe(readKeyLog(alpha));
     const Strokes altRight{{true, XKB_KEY_Alt_L}, {true, XKB_KEY_Right}, {false, XKB_KEY_Right}, {false, XKB_KEY_Alt_L}};
-    EXPECT_EQ(Strokes(kUp + 1, all.end()), altRight + lastKey) << describe(readKeyLog(alpha));
+    const auto afterK = [&] {
+        const auto all = strokes(alpha);
+        const auto kUp = std::ranges::find(all, Strokes::value_type{false, XKB_KEY_k});
+        return kUp == all.end() ? Strokes{} : Strokes(kUp + 1, all.end());
+    };
+    ASSERT_TRUE(eventually([&] { return afterK().size() >= altRight.size(); })) << describe(readKeyLog(alpha));
+    session_->endAgent();
+    ASSERT_TRUE(typeLastKey(input, alpha)) << describe(readKeyLog(alpha));
+    EXPECT_EQ(afterK(), altRight + lastKey) << describe(readKeyLog(alpha));
     EXPECT_TRUE(keysLeftDown(readKeyLog(alpha)).empty()) << describe(readKeyLog(alpha));
 }
 
@@ -352,6 +388,8 @@ TEST_F(InputAgentEndToEndTest, PageUpAndPageDownReachTheApplicationAsThemselves)
     const Strokes expected{{true, XKB_KEY_Page_Up},   {false, XKB_KEY_Page_Up},   {true, XKB_KEY_Page_Down},
                            {false, XKB_KEY_Page_Down}, {true, XKB_KEY_Shift_L},    {true, XKB_KEY_Page_Down},
                            {false, XKB_KEY_Page_Down}, {false, XKB_KEY_Shift_L}};
+    ASSERT_TRUE(recorded(alpha, expected.size())) << describe(readKeyLog(alpha));
+    session_->endAgent();
     ASSERT_TRUE(typeLastKey(input, alpha)) << describe(readKeyLog(alpha));
     EXPECT_EQ(strokes(alpha), expected + lastKey) << describe(readKeyLog(alpha));
 }

@@ -74,8 +74,11 @@ TEST_F(TerminalControlKeyEndToEndTest, ControlKeysReachXtermAsTheirBytesWhileFul
     auto& input = x11().input();
     for (const std::uint32_t key : {XKB_KEY_c, XKB_KEY_z, XKB_KEY_a, XKB_KEY_v})
         input.chord({XKB_KEY_Control_L}, key);
-    // A plain z after them: once its byte is in, so is every byte the
-    // chords came to.
+    // A plain z after them, typed once the agent has ended: once its byte
+    // is in, so is every byte the chords came to, and every stroke the
+    // agent posted.
+    ASSERT_TRUE(eventually([&] { return lines(bytes).size() >= 5; })) << "the chords\n" << session_->agentLog();
+    session_->endAgent();
     input.tap(XKB_KEY_z);
     ASSERT_TRUE(eventually([&] { return std::ranges::count(lines(bytes), "7a") > 0; }))
         << "the z typed last\n" << session_->agentLog();
@@ -84,6 +87,7 @@ TEST_F(TerminalControlKeyEndToEndTest, ControlKeysReachXtermAsTheirBytesWhileFul
         << session_->agentLog();
 
     // Any other application has Control-C turned into Super+C.
+    session_->startAgent();
     const auto keys = session_->startRecorder("Alpha");
     ASSERT_TRUE(eventually([&] { return session_->heldBackChords() == heldForAnyApplication; }))
         << session_->agentLog();
@@ -92,10 +96,12 @@ TEST_F(TerminalControlKeyEndToEndTest, ControlKeysReachXtermAsTheirBytesWhileFul
     ASSERT_TRUE(eventually([&] { return readKeyLog(keys).size() >= 7; })) << describe(readKeyLog(keys));
     input.release(XKB_KEY_c);
     input.release(XKB_KEY_Control_L);
-    ASSERT_TRUE(typeLastKey(input, keys)) << describe(readKeyLog(keys));
     const Strokes rewritten{{true, XKB_KEY_Control_L}, {false, XKB_KEY_Control_L}, {true, XKB_KEY_Super_L},
                             {true, XKB_KEY_c},         {false, XKB_KEY_c},         {false, XKB_KEY_Super_L},
                             {true, XKB_KEY_Control_L}, {false, XKB_KEY_Control_L}};
+    ASSERT_TRUE(eventually([&] { return readKeyLog(keys).size() >= rewritten.size(); })) << describe(readKeyLog(keys));
+    session_->endAgent();
+    ASSERT_TRUE(typeLastKey(input, keys)) << describe(readKeyLog(keys));
     EXPECT_EQ(strokes(keys), rewritten + lastKey) << describe(readKeyLog(keys));
 }
 

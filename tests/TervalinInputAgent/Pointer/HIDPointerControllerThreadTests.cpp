@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "TervalinInputAgent/Pointer/HIDPointerController.h"
 
+#include "tests/Support/TestMain/RegisteredWaits.h"
+#include "tests/TervalinInputAgent/AgentTestSupport.h"
 #include "tests/TervalinInputAgent/Pointer/PointerTestWorld.h"
 
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
@@ -17,19 +19,11 @@ namespace tervalin::input_agent {
 namespace {
 
 using namespace testing;
+using tervalin::testing::waitForFuture;
 
-// Waits, at most ten seconds, for a condition that the controller's queue
-// makes true.
-bool eventually(const std::function<bool()>& condition)
-{
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!condition()) {
-        if (std::chrono::steady_clock::now() > deadline)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    return true;
-}
+// The limit of a wait on a future, as of every wait for a step that
+// another thread takes at once (waitLimit).
+constexpr auto patience = std::chrono::duration_cast<std::chrono::milliseconds>(waitLimit);
 
 // The agent calls the controller from the runtime's publication queue, the
 // XPC connections and the start-up thread at once, while devices come and go
@@ -71,17 +65,16 @@ TEST(HIDPointerControllerThreads, CallsFromManyThreadsSettleOnTheLastConfigurati
         thread.join();
 
     controller->update(flatConfig(3.0));
-    EXPECT_TRUE(eventually([&] { return answers.load() == 100; }));
-    EXPECT_TRUE(eventually([&] {
-        return hid.property(device, std::string(HIDPropertyKeys::pointerAccelerationMultiplier)) == number(3.0);
-    }));
-    EXPECT_EQ(hid.property(device, std::string(HIDPropertyKeys::pointerAcceleration)), number(-1.0));
-
+    // Asked after the last update, on the controller's serial queue: once it
+    // answers, every call made before it has run.
     std::promise<std::size_t> listed;
     controller->currentPointerDevices([&](auto devices) { listed.set_value(devices.size()); });
     auto answer = listed.get_future();
-    ASSERT_EQ(answer.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_TRUE(waitForFuture(answer, patience, "the devices listed after the last update"));
     EXPECT_EQ(answer.get(), 1u);
+    EXPECT_EQ(answers.load(), 100);
+    EXPECT_EQ(hid.property(device, std::string(HIDPropertyKeys::pointerAccelerationMultiplier)), number(3.0));
+    EXPECT_EQ(hid.property(device, std::string(HIDPropertyKeys::pointerAcceleration)), number(-1.0));
 
     // A delayed hot-plug run may hold the controller for a moment yet; the
     // simulated devices must outlive it.
@@ -103,7 +96,9 @@ public:
     std::shared_ptr<platform::HIDEventSystemClient> createClient() override
     {
         entered.set_value();
-        gate.get_future().wait();
+        // On the controller's queue: a test that fails before it opens the
+        // gate lets it go on all the same.
+        waitForFuture(gate.get_future(), 2 * patience, "the gate the test opens");
         return use() ? simulated.createClient() : nullptr;
     }
     std::unique_ptr<platform::HIDNotificationPort> createNotificationPort(std::shared_ptr<platform::Queue> queue) override
@@ -141,7 +136,7 @@ TEST(HIDPointerControllerThreads, NothingTouchesTheHIDSystemOnceTheControllerIsL
     const HIDPointerBackends backends{scheduler, hid, wake, displays, fileManager};
     auto controller = HIDPointerController::create(plainConfig(), backends);
     controller->start();
-    ASSERT_EQ(hid.entered.get_future().wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    ASSERT_TRUE(waitForFuture(hid.entered.get_future(), patience, "the controller's first client"));
 
     std::weak_ptr<HIDPointerController> released = controller;
     auto ending = std::async(std::launch::async, [&] {
@@ -155,6 +150,7 @@ TEST(HIDPointerControllerThreads, NothingTouchesTheHIDSystemOnceTheControllerIsL
         return released.expired() || ending.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }));
     hid.gate.set_value();
+    ASSERT_TRUE(waitForFuture(ending, patience, "the ending"));
     ending.get();
     EXPECT_TRUE(eventually([&] { return released.expired(); }));
     EXPECT_EQ(hid.usedAfterGone, 0) << "the controller's queue used the HID system after it was taken apart";

@@ -95,12 +95,12 @@ protected:
     std::optional<WindowAgentSession> session_;
 };
 
-// The same, where every call of the agent over the accessibility bus waits
-// a minute for its answer, far longer than the agent lets a running call go
-// on when told to end, and says so as it goes out.
-class WindowAgentLongCallsEndToEndTest : public WindowAgentEndToEndTest {
+// The same, where a call of the agent over the accessibility bus to an
+// application that is stopped says so and waits to go out until the agent
+// is told to end, and then waits its own limit for the answer.
+class WindowAgentHeldCallsEndToEndTest : public WindowAgentEndToEndTest {
 protected:
-    WindowAgentLongCallsEndToEndTest() { agentEnvironment_["TERVALIN_TEST_ACCESSIBILITY_CALL_WAIT"] = "60000"; }
+    WindowAgentHeldCallsEndToEndTest() { agentEnvironment_["TERVALIN_TEST_ACCESSIBILITY_CALL_HOLD"] = "1"; }
 };
 
 TEST_F(WindowAgentEndToEndTest, ListsEveryClientWithItsProcessAndTitle)
@@ -236,30 +236,31 @@ TEST_F(WindowAgentEndToEndTest, TheAgentEndsWithAFailureOnceItsDisplayIsGone)
         << session_->agentLog();
 }
 
-// A logout's SIGTERM reaches the agent while it waits in an Accessibility
-// call on an application that no longer answers its accessibility bus (it
-// is stopped): the agent lets the call run for a moment, then ends by
-// itself, within its time limit, without a crash.
-TEST_F(WindowAgentLongCallsEndToEndTest, ASIGTERMDuringAHangingAccessibilityCallEndsTheAgentInTime)
+// A logout's SIGTERM reaches the agent in the middle of an Accessibility
+// call to an application that no longer answers its accessibility bus (it
+// is stopped): the call waits its own quarter second for the answer, and
+// the agent, which lets a running call go on for two seconds, ends by
+// itself once it is over, in order and without a crash. Neither waits on
+// the application.
+TEST_F(WindowAgentHeldCallsEndToEndTest, ASIGTERMDuringACallToAStoppedApplicationEndsTheAgentInOrder)
 {
     const auto [pid, window] = startClient("Painter", "Canvas");
     session_->startAgent();
     session_->enableWindowsMode();
     ASSERT_TRUE(waitForRecord(window).has_value()) << session_->agentLog();
 
-    const std::string callToClient = " (process " + std::to_string(pid) + ") waits up to ";
+    const std::string callToClient = " (process " + std::to_string(pid) + "), which is stopped, is held until ";
     const auto callsToClient = [&] {
         const auto lines = session_->agent().errorLines();
         return std::count_if(lines.begin(), lines.end(),
                              [&](const std::string& line) { return line.find(callToClient) != std::string::npos; });
     };
-    const auto callsBefore = callsToClient();
     ASSERT_EQ(::kill(pid, SIGSTOP), 0);
     const std::string request = json(encode(vantrel::core::TaskbarAppMenuRequest{std::nullopt, "Painter"}));
     auto asked = std::async(std::launch::async, [&] { return session_->ask("menu " + request); });
-    // The menu's first call goes to the stopped client, and waits there for
-    // a minute.
-    const bool inTheCall = eventually([&] { return callsToClient() > callsBefore; });
+    // The menu's first call to the stopped client waits to go out until the
+    // agent is told to end.
+    const bool inTheCall = eventually([&] { return callsToClient() > 0; });
     ASSERT_EQ(::kill(session_->agent().pid(), SIGTERM), 0);
     // The client stays stopped until the agent has ended or the wait is
     // over: ending at all says that it never waited for the stopped client.
@@ -270,14 +271,14 @@ TEST_F(WindowAgentLongCallsEndToEndTest, ASIGTERMDuringAHangingAccessibilityCall
     tervalin::testing::waitForFuture(asked, tervalin::testing::X11Session::startLimit, "the menu's request");
     ASSERT_TRUE(inTheCall) << "no call to the stopped client began:\n" << session_->agentLog();
     ASSERT_TRUE(status.has_value()) << "still running:\n" << session_->agentLog();
-    // The agent lets a running call go on for 2 s and ends with a failure
-    // when its ending takes more than 5 s: the status says whether it kept
-    // its own limits.
+    // The agent ends with a failure when its end takes more than 5 s, and
+    // without taking itself apart when a call still runs after 2 s: the
+    // status and its log say whether the call kept its own limit.
     ASSERT_TRUE(WIFEXITED(*status)) << "ended by signal " << WTERMSIG(*status) << "\n" << session_->agentLog();
     EXPECT_EQ(WEXITSTATUS(*status), 0) << session_->agentLog();
     EXPECT_NE(session_->agentLog().find("SIGTERM received; ending"), std::string::npos) << session_->agentLog();
-    EXPECT_NE(session_->agentLog().find("WindowAgent ends while an Accessibility call still runs"), std::string::npos)
-        << "the end did not meet the call\n"
+    EXPECT_EQ(session_->agentLog().find("WindowAgent ends while an Accessibility call still runs"), std::string::npos)
+        << "the call outlasted its own limit\n"
         << session_->agentLog();
 }
 

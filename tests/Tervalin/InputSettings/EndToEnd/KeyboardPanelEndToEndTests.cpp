@@ -5,13 +5,14 @@
 #include "SettingsWindowDriver.h"
 #include "Support/AccessibleApplication.h"
 #include "Support/AppInstallation.h"
-#include "Support/AppWindows.h"
 #include "Support/BuiltPrograms.h"
 #include "X11Session.h"
 
 #include "VantrelCore/Config/VantrelConfig.h"
 #include "VantrelCore/Store/RuntimePauseStore.h"
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
+#include "Platform/Foundation/ProgramFolder/ProgramFolder.h"
+#include "Platform/Launch/linux/ProgramProcesses.h"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <csignal>
 #include <cstdint>
 #include <filesystem>
 #include <fstream>
@@ -191,112 +193,130 @@ TEST_F(KeyboardPanelEndToEndTest, TheKillSwitchSheetRecordsAChordThatTheInputAge
     EXPECT_FALSE(paused()) << "the old chord still paused";
 }
 
-TEST_F(KeyboardPanelEndToEndTest, AnExceptionsPolicyDecidesWhatARealClientReceives)
+// A policy of the exceptions' list chosen from its row's menu (Windows,
+// Native, Custom), over the one the configuration had, and what a client
+// then receives of Control-C: as typed, or as Full swap rewrites it (Control
+// let go of for Super-C and pressed again, then the user's release).
+struct PolicyCase {
+    const char* name;
+    vantrel::core::AppKeyboardPolicy before;
+    int menuItem;
+    vantrel::core::AppKeyboardPolicy chosen;
+    bool rewritten;
+};
+
+class ExceptionsPolicyTest : public KeyboardPanelEndToEndTest, public ::testing::WithParamInterface<PolicyCase> {
+protected:
+    // Ends the application, so that nothing starts the input agent again,
+    // and then the agent as a logout does, and waits until the X server has
+    // let go of its connection: the server carries out what a client sent
+    // before it reads the end of its connection, so a key typed after this
+    // comes after every stroke the agent posted.
+    void endTheInputAgent()
+    {
+        const auto agents = platform::processesRunningProgram(installation->installation().programFolder()
+                                                              / platform::ProgramFolder::inputAgent);
+        ASSERT_FALSE(agents.empty()) << installation->agentLogs();
+        installation->stopApplication();
+        for (const auto& agent : agents)
+            ::kill(agent.pid, SIGTERM);
+        ASSERT_TRUE(eventually([&] {
+            return std::none_of(agents.begin(), agents.end(), [&](const platform::ProcessIdentity& agent) {
+                return platform::isRunningProgram(agent.pid, installation->installation().programFolder()
+                                                                 / platform::ProgramFolder::inputAgent)
+                       || session->state().hasClientOfProcess(agent.pid);
+            });
+        })) << installation->agentLogs();
+    }
+};
+
+// Each row's client is a new one: the input agent swallows Control-C in a
+// client that becomes active again after one of Tervalin's own windows was
+// (a known fault, left for the agent's work).
+TEST_P(ExceptionsPolicyTest, ThePolicyChosenDecidesWhatARealClientReceives)
 {
+    const PolicyCase& policy = GetParam();
     // The key-recording client, which a fixture entry names by its class,
-    // logs each key with the modifiers it carried; it is an exception of the
-    // Windows policy to begin with.
+    // logs each key with the modifiers it carried.
     const fs::path applications = fs::path(installation->environment({}).at("XDG_DATA_HOME")) / "applications";
     fs::create_directories(applications);
     std::ofstream(applications / "org.example.EventTester.desktop")
         << "[Desktop Entry]\nType=Application\nName=Event Tester\nExec=" << X11Session::keyRecorderPath().string()
         << "\nStartupWMClass=EventTester\n";
-    config.keyboard.appProfiles["org.example.EventTester"] = {vantrel::core::AppKeyboardPolicy::windows, {}};
+    config.keyboard.appProfiles["org.example.EventTester"] = {policy.before, {}};
     // Full swap, which rewrites Control-C on Linux; the smart remap leaves it
     // as typed everywhere.
     config.keyboard.mode = vantrel::core::KeyboardMode::swap;
     openKeyboardPanel();
 
-    // The row's policy menu lists Windows, Native and Custom.
-    const auto choose = [&](int item) {
-        const auto button = settings->find("button menu", "Event Tester keyboard policy");
-        ASSERT_TRUE(button.has_value()) << settings->describe();
-        ASSERT_TRUE(settings->chooseFromMenu([&] { settings->click(*button); }, item))
-            << "the policy menu did not open or close\n" << settings->log();
-    };
-    const auto savedPolicy = [&]() -> std::optional<vantrel::core::AppKeyboardPolicy> {
+    const auto button = settings->find("button menu", "Event Tester keyboard policy");
+    ASSERT_TRUE(button.has_value()) << settings->describe();
+    ASSERT_TRUE(settings->chooseFromMenu([&] { settings->click(*button); }, policy.menuItem))
+        << "the policy menu did not open or close\n" << settings->log();
+    ASSERT_TRUE(eventually([&] {
         const auto saved = installation->readConfig();
         if (!saved)
-            return std::nullopt;
+            return false;
         const auto profile = saved->keyboard.appProfiles.find("org.example.EventTester");
-        if (profile == saved->keyboard.appProfiles.end())
-            return std::nullopt;
-        return profile->second.policy;
-    };
-    // The client, once it is active and has the keyboard's focus; its log.
-    const auto startClient = [&](const std::string& name) -> std::optional<fs::path> {
-        const fs::path log = session->directory() / (name + "-keys.log");
-        session->startKeyRecorder("EventTester", name, log);
-        if (!session->waitForActiveClass("EventTester")
-            || !eventually([&] { return tervalin::testing::keyLogHasLine(log, "focus-in"); }, 30s))
-            return std::nullopt;
-        return log;
-    };
-    // The modifiers of the last press of C: the agent may press Control
-    // again after a rewritten chord while the user still holds it.
-    const auto lastPressOfC = [&](const fs::path& log) -> std::optional<std::uint16_t> {
-        const auto records = tervalin::testing::readKeyLog(log);
-        const auto c = std::find_if(records.rbegin(), records.rend(), [](const tervalin::testing::KeyRecord& record) {
-            return record.press && record.keysym == XKB_KEY_c;
-        });
-        return c == records.rend() ? std::nullopt : std::optional<std::uint16_t>(c->state);
-    };
-    constexpr std::uint16_t controlMask = 0x4;
-    constexpr std::uint16_t superMask = 0x40;
-    // What the client gets of Control-C, as typed and as Full swap rewrites
-    // it (Control let go of for Super-C and pressed again, then the user's
-    // release). Each is judged in the client's whole log up to a key typed
-    // after it: a stroke the agent sent again a moment later is in it.
+        return profile != saved->keyboard.appProfiles.end() && profile->second.policy == policy.chosen;
+    })) << "config.json did not get " << policy.name << "\n" << settings->log();
+    // Rewritten, Control-C is pressed once the agent, having read the
+    // policy, holds the client's chords: with the client in front it holds
+    // every chord it rewrites there (Control with each key), many times the
+    // few it holds with our own window in front, where it rewrites nothing.
+    // The policy's change alone moves that count by a chord or two, before
+    // or after the client comes: a new count by itself does not say the
+    // client's are held. As typed, the agent holds no chord of it, whether
+    // it knows the client is in front yet or not.
+    int heldWithOurWindow = 0;
+    if (policy.rewritten) {
+        ASSERT_TRUE(eventually([&] { return (heldWithOurWindow = installation->heldBackChords()) > 0; },
+                               app::testing::agentsAnswerLimit))
+            << installation->agentLogs();
+    }
+    const fs::path log = session->directory() / "event-tester-keys.log";
+    session->startKeyRecorder("EventTester", "Event Tester", log);
+    ASSERT_TRUE(session->waitForActiveClass("EventTester")) << session->logs();
+    ASSERT_TRUE(eventually([&] { return tervalin::testing::keyLogHasLine(log, "focus-in"); })) << session->logs();
+    if (policy.rewritten) {
+        ASSERT_TRUE(eventually([&] { return installation->heldBackChords() > 2 * heldWithOurWindow; }))
+            << installation->agentLogs();
+    }
+    session->input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
+    session->input().sync();
+
+    // Judged in the client's whole log up to a key typed once the agent has
+    // ended: a stroke the agent sent again a moment later is in it.
     const Strokes asTyped{{true, XKB_KEY_Control_L}, {true, XKB_KEY_c}, {false, XKB_KEY_c}, {false, XKB_KEY_Control_L}};
     const Strokes rewritten{{true, XKB_KEY_Control_L}, {false, XKB_KEY_Control_L}, {true, XKB_KEY_Super_L},
                             {true, XKB_KEY_c},         {false, XKB_KEY_c},         {false, XKB_KEY_Super_L},
                             {true, XKB_KEY_Control_L}, {false, XKB_KEY_Control_L}};
-    const auto keysOf = [](const fs::path& log) {
-        return tervalin::testing::describe(tervalin::testing::readKeyLog(log)) + "\n";
-    };
-
-    // Native: Control-C as it was pressed; the agent holds no chord of it,
-    // whether it knows the client is in front yet or not.
-    choose(1);
-    ASSERT_TRUE(eventually([&] { return savedPolicy() == vantrel::core::AppKeyboardPolicy::native; }))
-        << "config.json did not get Native\n" << settings->log();
-    const auto first = startClient("Event Tester 1");
-    ASSERT_TRUE(first.has_value()) << session->logs();
-    const auto firstWindow = session->state().activeWindow();
-    session->input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
-    session->input().sync();
-    ASSERT_TRUE(typeLastKey(session->input(), *first)) << keysOf(*first) << settings->log();
-    EXPECT_EQ(strokes(*first), asTyped + lastKey) << keysOf(*first) << settings->log();
-    EXPECT_EQ(lastPressOfC(*first), controlMask) << keysOf(*first);
-
-    // Windows: Full swap's rewrite, Super-C. In a new client: the input agent
-    // swallows Control-C in a client that becomes active again after one of
-    // Tervalin's own windows was (a known fault, left for the agent's work).
-    // Pressed once the agent, having read the policy, holds the client's
-    // chords: with the client in front it holds every chord it rewrites
-    // there (Control with each key), many times the few it holds with our
-    // own window in front, where it rewrites nothing. The policy's change
-    // alone moves that count by a chord or two, before or after the client
-    // comes: a new count by itself does not say the client's are held.
-    app::testing::closeWindow(*session, *firstWindow);
-    ASSERT_TRUE(settings->bringToFront()) << settings->log();
-    choose(0);
-    ASSERT_TRUE(eventually([&] { return savedPolicy() == vantrel::core::AppKeyboardPolicy::windows; }))
-        << "config.json did not get Windows\n" << settings->log();
-    int heldWithOurWindow = 0;
-    ASSERT_TRUE(eventually([&] { return (heldWithOurWindow = installation->heldBackChords()) > 0; },
-                           app::testing::agentsAnswerLimit))
-        << installation->agentLogs();
-    const auto second = startClient("Event Tester 2");
-    ASSERT_TRUE(second.has_value()) << session->logs();
-    ASSERT_TRUE(eventually([&] { return installation->heldBackChords() > 2 * heldWithOurWindow; }))
-        << installation->agentLogs();
-    session->input().chord({XKB_KEY_Control_L}, XKB_KEY_c);
-    session->input().sync();
-    ASSERT_TRUE(typeLastKey(session->input(), *second)) << keysOf(*second) << settings->log();
-    EXPECT_EQ(strokes(*second), rewritten + lastKey) << keysOf(*second) << settings->log() << installation->agentLogs();
-    EXPECT_EQ(lastPressOfC(*second), superMask) << keysOf(*second);
+    const Strokes& expected = policy.rewritten ? rewritten : asTyped;
+    const auto keys = [&] { return tervalin::testing::describe(tervalin::testing::readKeyLog(log)) + "\n"; };
+    ASSERT_TRUE(eventually([&] { return tervalin::testing::readKeyLog(log).size() >= expected.size(); }))
+        << keys() << installation->agentLogs();
+    ASSERT_NO_FATAL_FAILURE(endTheInputAgent());
+    ASSERT_TRUE(typeLastKey(session->input(), log)) << keys();
+    EXPECT_EQ(strokes(log), expected + lastKey) << keys() << installation->agentLogs();
+    // The modifiers of the last press of C: the agent presses Control again
+    // after a rewritten chord while the user still holds it.
+    const auto records = tervalin::testing::readKeyLog(log);
+    const auto c = std::find_if(records.rbegin(), records.rend(), [](const tervalin::testing::KeyRecord& record) {
+        return record.press && record.keysym == XKB_KEY_c;
+    });
+    ASSERT_NE(c, records.rend()) << keys();
+    constexpr std::uint16_t controlMask = 0x4;
+    constexpr std::uint16_t superMask = 0x40;
+    EXPECT_EQ(c->state, policy.rewritten ? superMask : controlMask) << keys();
 }
+
+INSTANTIATE_TEST_SUITE_P(
+    Policies, ExceptionsPolicyTest,
+    ::testing::Values(PolicyCase{"Native", vantrel::core::AppKeyboardPolicy::windows, 1,
+                                 vantrel::core::AppKeyboardPolicy::native, false},
+                      PolicyCase{"Windows", vantrel::core::AppKeyboardPolicy::native, 0,
+                                 vantrel::core::AppKeyboardPolicy::windows, true}),
+    [](const ::testing::TestParamInfo<PolicyCase>& param) { return std::string(param.param.name); });
 
 } // namespace
 } // namespace tervalin::input_settings

@@ -28,6 +28,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 using tervalin::testing::AtspiTree;
 using tervalin::testing::eventually;
+using tervalin::testing::leftUntil;
 using tervalin::testing::X11Session;
 using tervalin::testing::X11SessionOptions;
 
@@ -39,13 +40,6 @@ constexpr unsigned showingState = 25;
 // A part of the wizard's window, which is on the bus by now: a busy machine
 // shows it within seconds of the step that brings it.
 constexpr auto partLimit = 20s;
-
-// The time left until `deadline`, for waits that count from one moment.
-std::chrono::milliseconds leftUntil(std::chrono::steady_clock::time_point deadline)
-{
-    return std::max(std::chrono::milliseconds(0), std::chrono::duration_cast<std::chrono::milliseconds>(
-                                                      deadline - std::chrono::steady_clock::now()));
-}
 
 // The real application on Xvfb, found and clicked through the
 // accessibility bus as a user finds it on screen.
