@@ -23,7 +23,8 @@ void openEditorNamedByEnvironment(platform::Scheduler& scheduler, ScreenshotEdit
 // holding the main thread as a long step does; and a lost display's ending
 // once it has halted the start and before it saves, with
 // TERVALIN_TEST_HOLD_LOST_DISPLAY_END, so that a test can ask the copy that
-// ends. The ending's limit then leaves room for the hold.
+// ends. The ending's limit then leaves room for the hold; a variable set
+// but empty asks for nothing, and changes nothing.
 void holdStartWhileTheTestAsks();
 void holdLostDisplayEndWhileTheTestAsks();
 platform::Duration lostDisplayEndLimit();
