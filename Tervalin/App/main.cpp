@@ -225,6 +225,9 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     platform::useDesktopIconTheme();
     // Every check box of the application is a toggle in the design's style.
     vantrel::design::installApplicationStyle();
+#ifdef TERVALIN_TEST_HOOKS
+    const EndHoldOnceTheSchedulerWent endHold;
+#endif
     platform::QtScheduler scheduler;
 
     // Every way of ending (the stop signals of a logout or a service manager,

@@ -56,6 +56,11 @@ platform::Duration lostDisplayEndLimit()
     return DisplayLossEnding::defaultLimit + platform::testHoldLimit;
 }
 
+EndHoldOnceTheSchedulerWent::~EndHoldOnceTheSchedulerWent()
+{
+    holdWhileTheTestAsks("TERVALIN_TEST_HOLD_END", "The end, its scheduler gone,");
+}
+
 } // namespace tervalin::app
 
 #endif

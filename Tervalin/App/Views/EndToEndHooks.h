@@ -29,6 +29,20 @@ void holdStartWhileTheTestAsks();
 void holdLostDisplayEndWhileTheTestAsks();
 platform::Duration lostDisplayEndLimit();
 
+// The application's end, held where a logout finds it with
+// TERVALIN_TEST_HOLD_END: once run()'s scheduler and everything made after it
+// have gone, while what was made before (the toolkit among it) has not, so
+// that a test can end an agent, or let a thread of the application's go on,
+// at that moment. run() makes it just before its scheduler, so that its end
+// comes right after the scheduler's.
+class EndHoldOnceTheSchedulerWent {
+public:
+    EndHoldOnceTheSchedulerWent() = default;
+    ~EndHoldOnceTheSchedulerWent();
+    EndHoldOnceTheSchedulerWent(const EndHoldOnceTheSchedulerWent&) = delete;
+    EndHoldOnceTheSchedulerWent& operator=(const EndHoldOnceTheSchedulerWent&) = delete;
+};
+
 } // namespace tervalin::app
 
 #endif

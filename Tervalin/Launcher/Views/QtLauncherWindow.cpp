@@ -6,6 +6,7 @@
 #include "Tervalin/Launcher/LauncherUserName.h"
 #include "Tervalin/Launcher/LauncherWindowController.h"
 #include "Tervalin/Launcher/Views/LauncherIcons.h"
+#include "Tervalin/Launcher/Views/LauncherMakingHold.h"
 #include "Tervalin/Launcher/Views/StartLauncherView.h"
 
 #include "Platform/Desktop/linux/GioDefaultHandlerOpener.h"
@@ -159,6 +160,7 @@ void QtLauncherWindow::makeDesktop()
          made = lifetime_.guard([this](std::shared_ptr<Desktop> desktop, const std::string& failure) {
              desktopMade(std::move(desktop), failure);
          })] {
+            holdLauncherMakingWhereTestsAsk();
             std::shared_ptr<Desktop> desktop;
             std::string failure;
             try {
@@ -166,6 +168,7 @@ void QtLauncherWindow::makeDesktop()
             } catch (const std::exception& error) {
                 failure = error.what();
             }
+            tellLauncherMakingOverWhereTestsAsk();
             mainQueue->async(
                 [made, desktop = std::move(desktop), failure]() mutable { made(std::move(desktop), failure); });
         });
