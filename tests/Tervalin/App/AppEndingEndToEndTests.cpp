@@ -82,6 +82,10 @@ protected:
         if (auto reason = X11Session::skipReason())
             GTEST_SKIP() << *reason;
         session = std::make_unique<X11Session>();
+        // What the default build's programs do within the stall limit takes
+        // several times as long under the sanitizers; the main thread's
+        // stalls are judged there, not here.
+        session->allowMainThreadStalls("the programs run under the sanitizers");
         installation = std::make_unique<testing::AppInstallation>(testing::builtPrograms());
     }
 
