@@ -67,7 +67,8 @@ ProcessBackends::Desktop chooseDesktop(platform::Scheduler& scheduler, const Pro
         auto input = std::make_unique<platform::X11InputSystem>(display, desktop.trust);
         desktop.pointer = input.get();
         desktop.input = std::move(input);
-        desktop.eventMonitors = std::make_unique<platform::X11GlobalEventMonitors>(desktop.x11->eventPump(), scheduler);
+        desktop.eventMonitors = std::make_unique<platform::X11GlobalEventMonitors>(desktop.x11->eventPump(),
+                                                                                     scheduler.mainQueue());
         desktop.description = "the X display " + display;
         desktop.displayWatch =
             std::make_unique<platform::X11DisplayWatch>(probe, [displayLost, display] { displayLost(display); });

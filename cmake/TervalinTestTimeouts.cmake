@@ -91,6 +91,8 @@ tervalin_test_timeout(TervalinRunningCopyEndToEndTests 540
   "A test's waits in a row come to 510 s at most: the X server's, the buses' and openbox's start 180 s, the first copy's tray icons, strip and start 120 s, two later starts 60 s, the window's showing and going 40 s, the copies counted 20 s, and the copy, the window manager and the tray caught up twice 60 s")
 tervalin_test_timeout(TervalinAppWindowManagerKeysEndToEndTests 840
   "A test's waits in a row come to 810 s at most: the X server's, the bus's, dconf's and openbox's start 180 s, openbox started again with the system's configuration and the application with its agents 180 s, three rounds of Alt+Tab and Windows Mode switched 390 s, and the agent's word 60 s")
+tervalin_test_timeout(TervalinAppEndingEndToEndTests 540
+  "A test's waits in a row come to 480 s at most: the X server's and openbox's start 120 s, the input agent's answer 90 s, the launcher's making held 30 s, the end held 60 s, the making's end 30 s, and the application's end, its last lines and the input agent's end 120 s")
 tervalin_test_timeout(TervalinAppKeyboardGuardEndToEndTests 570
   "A test's waits in a row come to 530 s at most: the X server's and openbox's start 120 s, a terminal and its first bytes 60 s, the application with its agents holding their chords 120 s, the window agent's start 20 s, a key held and the hold's mark 60 s, the input agent stopped 30 s, the keyboard answering and the keys typed reaching the terminal 60 s, the guard's four lines of its ending 30 s, and a new agent's answer with no mark standing 30 s")
 tervalin_test_timeout(TervalinDesktopSessionEndToEndTests 480

@@ -1,10 +1,14 @@
 # SPDX-License-Identifier: GPL-3.0-or-later
-# tervalin_add_test(<name> SOURCES <files...> LIBRARIES <targets...>)
+# tervalin_add_test(<name> [UNDER_SANITIZERS] SOURCES <files...> LIBRARIES <targets...>)
 # One GoogleTest program per facility or subsystem folder. The programs on
 # the shared X11 fixture (they link X11Session, or a library that does)
 # carry the label "x11", the others "unit": the sanitizer run takes the
-# unit suites alone (ctest -L unit) and builds only them, through the
-# target unit_tests (tervalin_add_unit_tests_target, after every test).
+# unit suites (ctest -L unit) and builds only them, through the target
+# unit_tests (tervalin_add_unit_tests_target, after every test). An
+# end-to-end program marked UNDER_SANITIZERS drives the programs of the
+# sanitizer build, which that build makes anyway for its process tests: it
+# carries the label "sanitized" and is built there alone, by the target
+# sanitized_end_to_end_tests, and run with the unit suites.
 #
 # The end-to-end tests are discovered at build time and listed by ctest one
 # by one: each takes seconds and starts its own display, so they spread
@@ -30,7 +34,7 @@
 set(TERVALIN_TEST_SKIPPED_EXIT_CODE 77)
 
 function(tervalin_add_test name)
-  cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
+  cmake_parse_arguments(ARG "UNDER_SANITIZERS" "TIMEOUT" "SOURCES;LIBRARIES" ${ARGN})
   if(DEFINED ARG_TIMEOUT)
     message(FATAL_ERROR "${name}: give a test program's timeout in cmake/TervalinTestTimeouts.cmake, with its reason")
   endif()
@@ -51,11 +55,16 @@ function(tervalin_add_test name)
       set(labels x11)
     endif()
   endforeach()
+  if(ARG_UNDER_SANITIZERS)
+    set(labels sanitized)
+  endif()
   # Each program is built and run in one build of the tree alone: the unit
-  # programs under the sanitizers (the asan preset), those on the X11
-  # fixture in the default build beside the programs they drive.
+  # programs and those that drive the programs under the sanitizers in the
+  # asan preset's, those on the X11 fixture in the default build beside the
+  # programs they drive.
   if((labels STREQUAL "unit" AND NOT TERVALIN_BUILD_UNIT_TESTS)
-     OR (labels STREQUAL "x11" AND NOT TERVALIN_BUILD_X11_TESTS))
+     OR (labels STREQUAL "x11" AND NOT TERVALIN_BUILD_X11_TESTS)
+     OR (labels STREQUAL "sanitized" AND NOT TERVALIN_BUILD_SANITIZED_TESTS))
     set_target_properties(${name} PROPERTIES EXCLUDE_FROM_ALL ON)
     return()
   endif()
@@ -69,6 +78,9 @@ function(tervalin_add_test name)
                          SKIP_RETURN_CODE ${TERVALIN_TEST_SKIPPED_EXIT_CODE}
                          ENVIRONMENT TERVALIN_TEST_TIMEOUT=${ARG_TIMEOUT})
   else()
+    if(labels STREQUAL "sanitized")
+      set_property(GLOBAL APPEND PROPERTY TERVALIN_SANITIZED_TEST_PROGRAMS ${name})
+    endif()
     if(NOT ARG_TIMEOUT)
       set(ARG_TIMEOUT 120)
     endif()
@@ -111,14 +123,20 @@ function(tervalin_add_benchmarks_target)
   endif()
 endfunction()
 
-# unit_tests builds the unit test programs and what they run, nothing else:
-# the sanitizer build needs no application, view-only program or end-to-end
-# suite.
+# unit_tests builds the unit test programs and what they run, nothing else,
+# and sanitized_end_to_end_tests the end-to-end programs that drive the
+# programs under the sanitizers: the sanitizer build needs no view-only
+# program or other end-to-end suite.
 function(tervalin_add_unit_tests_target)
   get_property(programs GLOBAL PROPERTY TERVALIN_UNIT_TEST_PROGRAMS)
   add_custom_target(unit_tests)
   if(programs)
     add_dependencies(unit_tests ${programs})
+  endif()
+  get_property(programs GLOBAL PROPERTY TERVALIN_SANITIZED_TEST_PROGRAMS)
+  add_custom_target(sanitized_end_to_end_tests)
+  if(programs)
+    add_dependencies(sanitized_end_to_end_tests ${programs})
   endif()
 endfunction()
 

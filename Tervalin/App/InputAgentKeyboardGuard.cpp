@@ -25,10 +25,11 @@ std::string milliseconds(platform::Duration duration)
 
 // The guard's life as the work it hands out sees it. That work holds the
 // watch, not the guard, and may still run once the guard has gone, and the
-// scheduler with it (its owner's, which takes it apart after the guard, as
-// the application's end does): the scheduler's clock is read only while the
-// guard lives, and the guard's end waits for a reading under way, which
-// itself waits for nothing.
+// scheduler with it (its owner's, which takes it apart after the guard: the
+// application's end has the model end the guard before run()'s scheduler
+// goes): the scheduler's clock is read only while the guard lives, and the
+// guard's end waits for a reading under way, which itself waits for
+// nothing.
 class GuardLife {
 public:
     explicit GuardLife(const platform::Scheduler& scheduler) : scheduler_(&scheduler) {}

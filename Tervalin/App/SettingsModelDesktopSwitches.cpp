@@ -35,6 +35,11 @@ void VantrelSettingsModel::runSystemSwitch(std::function<void(platform::SystemSe
 
 bool VantrelSettingsModel::stopWork(platform::Duration limit)
 {
+    // The keyboard's watch is the display's and lives on: the guard's work
+    // that it would still start (a departure, a deadline, a try again) reads
+    // the scheduler that goes next, and may end an agent on the way out.
+    // Gone, the guard starts none of it, and what of it runs reads nothing.
+    stopSupervisingAgents();
     const auto deadline = backends_.scheduler.uptime() + limit;
     const auto left = [&] { return std::max(deadline - backends_.scheduler.uptime(), platform::Duration::zero()); };
     bool ended = utilityQueue_->shutDown(left());

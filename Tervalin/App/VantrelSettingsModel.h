@@ -185,11 +185,13 @@ public:
     // While saving is off the agents are sent the change instead, since the
     // file they would read keeps the old configuration.
     bool flushPendingSave();
-    // The application ends, once its event loop has returned: the model's
-    // own queues (the utility queue, the file-manager switches' workers)
-    // end, what waits there dropped, before the services their work uses
-    // go. Whether nothing runs there any more by `limit`; while something
-    // still does, those services must stay.
+    // The application ends, once its event loop has returned: the agents
+    // are no longer watched (the keyboard guard goes, and with it every
+    // piece of its work that would read the scheduler), and the model's own
+    // queues (the utility queue, the file-manager switches' workers) end,
+    // what waits there dropped, before the services their work uses go.
+    // Whether nothing runs there any more by `limit`; while something still
+    // does, those services must stay.
     bool stopWork(platform::Duration limit);
     // Sends the configuration to both agents once the engine runs.
     void pushConfigToAgents(const vantrel::core::VantrelConfig& configuration);

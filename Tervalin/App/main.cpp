@@ -225,6 +225,9 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     platform::useDesktopIconTheme();
     // Every check box of the application is a toggle in the design's style.
     vantrel::design::installApplicationStyle();
+#ifdef TERVALIN_TEST_HOOKS
+    const EndHoldOnceTheSchedulerWent endHold;
+#endif
     platform::QtScheduler scheduler;
 
     // Every way of ending (the stop signals of a logout or a service manager,
@@ -288,14 +291,16 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
          },
          &presence, editorRegistry});
     features.capture = captureAssembly;
-    // The launcher, on the desktop's applications (chosen below), made on
-    // first use once the runtime and its model exist.
+    // The desktop's applications, which the launcher's catalogue reads on
+    // its own thread until the coordinator that holds the launcher has gone:
+    // made before the coordinator, they go after it.
+    const std::unique_ptr<platform::ApplicationLookup> applications = chooseApplicationLookup(scheduler);
+    // The launcher, made on first use once the runtime and its model exist.
     QtLauncherWindow* launcherWindow = nullptr;
-    platform::ApplicationLookup* launcherApplications = nullptr;
     features.makeLauncher = [&](VantrelSettingsModel& model) -> std::unique_ptr<LauncherWindowControlling> {
         try {
             auto window = std::make_unique<QtLauncherWindow>(
-                model, QtLauncherWindow::Parts{scheduler, backends.notificationCenter, *launcherApplications,
+                model, QtLauncherWindow::Parts{scheduler, backends.notificationCenter, *applications,
                                                [](std::optional<SettingsSection> section) {
                                                    VantrelRuntime::shared({}).showSettings(section);
                                                }});
@@ -341,8 +346,6 @@ int run(int argc, char** argv, const sigset_t& stopSet, const CommandLineRequest
     DesktopIconsToggleView desktopIconsToggle([&runtime] {
         return runtime ? runtime->model().config.get() : vantrel::core::VantrelConfig::defaults();
     });
-    const std::unique_ptr<platform::ApplicationLookup> applications = chooseApplicationLookup(scheduler);
-    launcherApplications = applications.get();
     const std::shared_ptr<const platform::WindowServerList> windowServer = chooseWindowServer();
     // Only on X: under another display server the X display (if any) is
     // not the one whose window manager takes the user's keys.

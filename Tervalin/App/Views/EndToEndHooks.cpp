@@ -8,41 +8,24 @@
 #include "Tervalin/Editor/EditorWindowSession.h"
 #include "Tervalin/Editor/Views/EditorQt.h"
 
+#include "Platform/Foundation/TestHold/TestHold.h"
 #include "VantrelCore/Runtime/VantrelLogger.h"
 
 #include <QImage>
 #include <QString>
 
-#include <chrono>
 #include <cstdlib>
-#include <filesystem>
 #include <memory>
-#include <string>
-#include <system_error>
-#include <thread>
 
 namespace tervalin::app {
 
 namespace {
 
-// A test that failed before it let go must not leave the program held.
-constexpr auto testHoldLimit = std::chrono::minutes(2);
+constexpr const char* lostDisplayEndHold = "TERVALIN_TEST_HOLD_LOST_DISPLAY_END";
 
-// With the environment variable `variable` naming a file, the calling thread
-// waits until that file exists, as long work on it would. `what` names the
-// place in the log.
 void holdWhileTheTestAsks(const char* variable, const std::string& what)
 {
-    const char* file = std::getenv(variable);
-    if (file == nullptr || *file == '\0')
-        return;
-    const platform::Logger& log = vantrel::core::VantrelLogger::app();
-    log.notice(what + " holds until " + file + " exists");
-    const auto limit = std::chrono::steady_clock::now() + testHoldLimit;
-    std::error_code error;
-    while (!std::filesystem::exists(file, error) && std::chrono::steady_clock::now() < limit)
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    log.notice(what + " goes on");
+    platform::holdWhileTheTestAsks(variable, what, vantrel::core::VantrelLogger::app());
 }
 
 } // namespace
@@ -64,13 +47,18 @@ void openEditorNamedByEnvironment(platform::Scheduler& scheduler, ScreenshotEdit
 
 void holdStartWhileTheTestAsks() { holdWhileTheTestAsks("TERVALIN_TEST_HOLD_START", "The start"); }
 
-void holdLostDisplayEndWhileTheTestAsks() { holdWhileTheTestAsks("TERVALIN_TEST_HOLD_LOST_DISPLAY_END", "The end"); }
+void holdLostDisplayEndWhileTheTestAsks() { holdWhileTheTestAsks(lostDisplayEndHold, "The end"); }
 
 platform::Duration lostDisplayEndLimit()
 {
-    if (std::getenv("TERVALIN_TEST_HOLD_LOST_DISPLAY_END") == nullptr)
+    if (!platform::testHoldFile(lostDisplayEndHold))
         return DisplayLossEnding::defaultLimit;
-    return DisplayLossEnding::defaultLimit + testHoldLimit;
+    return DisplayLossEnding::defaultLimit + platform::testHoldLimit;
+}
+
+EndHoldOnceTheSchedulerWent::~EndHoldOnceTheSchedulerWent()
+{
+    holdWhileTheTestAsks("TERVALIN_TEST_HOLD_END", "The end, its scheduler gone,");
 }
 
 } // namespace tervalin::app

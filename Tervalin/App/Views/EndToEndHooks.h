@@ -23,10 +23,25 @@ void openEditorNamedByEnvironment(platform::Scheduler& scheduler, ScreenshotEdit
 // holding the main thread as a long step does; and a lost display's ending
 // once it has halted the start and before it saves, with
 // TERVALIN_TEST_HOLD_LOST_DISPLAY_END, so that a test can ask the copy that
-// ends. The ending's limit then leaves room for the hold.
+// ends. The ending's limit then leaves room for the hold; a variable set
+// but empty asks for nothing, and changes nothing.
 void holdStartWhileTheTestAsks();
 void holdLostDisplayEndWhileTheTestAsks();
 platform::Duration lostDisplayEndLimit();
+
+// The application's end, held where a logout finds it with
+// TERVALIN_TEST_HOLD_END: once run()'s scheduler and everything made after it
+// have gone, while what was made before (the toolkit among it) has not, so
+// that a test can end an agent, or let a thread of the application's go on,
+// at that moment. run() makes it just before its scheduler, so that its end
+// comes right after the scheduler's.
+class EndHoldOnceTheSchedulerWent {
+public:
+    EndHoldOnceTheSchedulerWent() = default;
+    ~EndHoldOnceTheSchedulerWent();
+    EndHoldOnceTheSchedulerWent(const EndHoldOnceTheSchedulerWent&) = delete;
+    EndHoldOnceTheSchedulerWent& operator=(const EndHoldOnceTheSchedulerWent&) = delete;
+};
 
 } // namespace tervalin::app
 

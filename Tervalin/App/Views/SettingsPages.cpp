@@ -43,7 +43,8 @@ std::string environmentValue(const char* name)
 
 SettingsPages::SettingsPages(SettingsWindow& window, Parts parts)
     : parts_(parts), openWebLink_(webLinkOpener(parts.scheduler)), applicationChooser_(parts.applications),
-      sessionCheck_({}, environmentValue("XDG_SESSION_TYPE"), environmentValue("WAYLAND_DISPLAY")),
+      sessionCheck_(std::make_shared<const platform::X11DesktopSessionCheck>(
+          std::string(), environmentValue("XDG_SESSION_TYPE"), environmentValue("WAYLAND_DISPLAY"))),
       screenshotHistorySettings_(parts.screenshotHistory), launcherPanelIcons_(parts.applications)
 {
     window.setPageFactory(SettingsSection::tray, [this](VantrelSettingsModel& model) -> QWidget* {

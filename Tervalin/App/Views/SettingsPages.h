@@ -59,7 +59,7 @@ private:
     Parts parts_;
     const WebLinkOpener openWebLink_;
     DesktopApplicationChooser applicationChooser_;
-    const platform::X11DesktopSessionCheck sessionCheck_;
+    const std::shared_ptr<const platform::X11DesktopSessionCheck> sessionCheck_;
     // The screenshot history's own settings, on the application's one store.
     StoreHistorySettings screenshotHistorySettings_;
     // The Launcher panel acts on the launcher's own catalogue, made when

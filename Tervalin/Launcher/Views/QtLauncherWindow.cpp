@@ -6,6 +6,7 @@
 #include "Tervalin/Launcher/LauncherUserName.h"
 #include "Tervalin/Launcher/LauncherWindowController.h"
 #include "Tervalin/Launcher/Views/LauncherIcons.h"
+#include "Tervalin/Launcher/Views/LauncherMakingHold.h"
 #include "Tervalin/Launcher/Views/StartLauncherView.h"
 
 #include "Platform/Desktop/linux/GioDefaultHandlerOpener.h"
@@ -84,9 +85,11 @@ private:
 // The launcher's side of the X display, in the order it is made; it goes in
 // the reverse one. Making it waits on the server (the connection's
 // handshake, atoms, the displays, the keymap) and on the disk (the
-// applications' desktop entries).
+// applications' desktop entries), on a thread that nothing joins: it is
+// handed only what it owns, the main queue and not the scheduler, which the
+// application's end may have taken apart by the time it is made.
 struct QtLauncherWindow::Desktop {
-    Desktop(platform::Scheduler& scheduler, const platform::QtScreenScales::Reader& scales)
+    Desktop(std::shared_ptr<platform::Queue> mainQueue, const platform::QtScreenScales::Reader& scales)
         : pump(std::make_shared<platform::X11EventPump>(platform::X11Connection::open({}))),
           clients(std::make_shared<platform::X11ClientList>(pump->connection())),
           running(std::make_shared<platform::X11RunningApplications>(
@@ -96,7 +99,7 @@ struct QtLauncherWindow::Desktop {
           displays(pump, scales),
           control(std::make_shared<platform::X11ApplicationControl>(running, requests)),
           launcher(running, control),
-          monitors(pump, scheduler)
+          monitors(pump, std::move(mainQueue))
     {
     }
 
@@ -155,17 +158,19 @@ void QtLauncherWindow::makeDesktop()
     const std::shared_ptr<platform::Queue> mainQueue = parts_.scheduler.mainQueue();
     platform::asyncUnjoined(
         parts_.scheduler.makeSerialQueue("com.caldremon.tervalin.app.launcher-desktop"),
-        [&scheduler = parts_.scheduler, scales = backends_->scales.reader(), mainQueue,
+        [scales = backends_->scales.reader(), mainQueue,
          made = lifetime_.guard([this](std::shared_ptr<Desktop> desktop, const std::string& failure) {
              desktopMade(std::move(desktop), failure);
          })] {
+            holdLauncherMakingWhereTestsAsk();
             std::shared_ptr<Desktop> desktop;
             std::string failure;
             try {
-                desktop = std::make_shared<Desktop>(scheduler, scales);
+                desktop = std::make_shared<Desktop>(mainQueue, scales);
             } catch (const std::exception& error) {
                 failure = error.what();
             }
+            tellLauncherMakingOverWhereTestsAsk();
             mainQueue->async(
                 [made, desktop = std::move(desktop), failure]() mutable { made(std::move(desktop), failure); });
         });

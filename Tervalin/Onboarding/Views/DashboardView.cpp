@@ -124,12 +124,12 @@ void DashboardView::checkSession()
     // things: on the checks' queue, never waited for.
     platform::asyncUnjoined(
         sessionChecks_,
-        [&session = environment_.session, main = environment_.guide.scheduler.mainQueue(),
+        [session = environment_.session, main = environment_.guide.scheduler.mainQueue(),
          show = lifetime_.guard([this](const platform::DesktopSessionFacts& facts) {
              compatibility_ = onboarding::compatibilityTile(facts);
              refresh();
          })] {
-            main->async([show, facts = session.check()] { show(facts); });
+            main->async([show, facts = session->check()] { show(facts); });
         });
 }
 

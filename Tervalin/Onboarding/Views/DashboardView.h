@@ -36,11 +36,11 @@ class DashboardStatusTile;
 class FeatureSummaryCard;
 
 // What the dashboard needs besides the model: the guide's services, the
-// desktop session's check for the compatibility tile, and the version text
-// of its header.
+// desktop session's check for the compatibility tile, shared with the looks
+// that use it on a thread nothing joins, and the version text of its header.
 struct DashboardEnvironment {
     input_settings::PermissionGuideServices guide;
-    const platform::DesktopSessionCheck& session;
+    std::shared_ptr<const platform::DesktopSessionCheck> session;
     std::function<std::string()> versionText;
 };
 

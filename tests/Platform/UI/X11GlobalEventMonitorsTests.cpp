@@ -33,7 +33,7 @@ protected:
             GTEST_SKIP() << *reason;
         session_.emplace();
         pump_ = std::make_shared<X11EventPump>(X11Connection::open(session_->display()));
-        monitors_ = std::make_unique<X11GlobalEventMonitors>(pump_, scheduler_);
+        monitors_ = std::make_unique<X11GlobalEventMonitors>(pump_, scheduler_.mainQueue());
         // The raw presses are selected before the first one is posted.
         ASSERT_TRUE(pump_->connection()->sync());
     }

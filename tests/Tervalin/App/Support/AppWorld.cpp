@@ -116,7 +116,7 @@ fs::path AppWorld::stateFolder() const { return platform::ApplicationFolders::st
 
 AppBackends AppWorld::backends()
 {
-    AppBackends made{scheduler,
+    AppBackends made{modelScheduler != nullptr ? *modelScheduler : scheduler,
                      files,
                      notify,
                      center,

@@ -105,6 +105,9 @@ struct AppWorld {
     std::filesystem::path configURL;
     // Given to the model when set.
     std::shared_ptr<platform::KeyboardFreeze> keyboardFreeze;
+    // The scheduler the model is given, when not `scheduler` itself: one over
+    // its clock that goes before the model does, as the application's does.
+    platform::Scheduler* modelScheduler = nullptr;
 
     AppBackends backends();
     std::unique_ptr<VantrelSettingsModel> makeModel(FeatureHooks hooks = {});

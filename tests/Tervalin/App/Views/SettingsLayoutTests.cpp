@@ -216,7 +216,8 @@ protected:
     input_settings::testing::ScriptedChooser chooser;
     settings::testing::MemoryHistorySettings history;
     settings::testing::MemoryLauncherApps launcherApps{*world.model};
-    platform::SimDesktopSessionCheck session;
+    const std::shared_ptr<platform::SimDesktopSessionCheck> session =
+        std::make_shared<platform::SimDesktopSessionCheck>();
     SettingsWindow window{[](std::string_view, bool) {}};
 };
 

@@ -38,7 +38,8 @@ protected:
 TEST(DashboardRepaintTest, AChangeTheDashboardDoesNotShowDrawsNothingAndOneItShowsDrawsAgain)
 {
     app::testing::AppWorld world;
-    platform::SimDesktopSessionCheck session;
+    const std::shared_ptr<platform::SimDesktopSessionCheck> session =
+        std::make_shared<platform::SimDesktopSessionCheck>();
     auto model = world.makeModel();
     const auto settle = [&] {
         world.scheduler.advance(platform::seconds(0.01));

@@ -57,7 +57,8 @@ protected:
     }
 
     AppWorld world;
-    platform::SimDesktopSessionCheck session;
+    const std::shared_ptr<platform::SimDesktopSessionCheck> session =
+        std::make_shared<platform::SimDesktopSessionCheck>();
     std::unique_ptr<app::VantrelSettingsModel> model;
 };
 
@@ -142,12 +143,12 @@ TEST_F(DashboardTest, TheCompatibilityTileReadsTheSessionOffTheMainQueueAndOpens
 {
     DashboardView dashboard(environment());
     EXPECT_EQ(dashboard.compatibilityTile().texts().badge, "Checking");
-    EXPECT_EQ(session.checks, 0) << "the session was asked on the main queue";
+    EXPECT_EQ(session->checks, 0) << "the session was asked on the main queue";
     settle();
     EXPECT_EQ(dashboard.compatibilityTile().texts().badge, "Supported");
     EXPECT_EQ(tervalin::testing::shownText(dashboard.compatibilityTile().toolTip()).toStdString(),
               dashboard.compatibilityTile().texts().detail);
-    session.facts.ewmhWindowManager = false;
+    session->facts.ewmhWindowManager = false;
     dashboard.refreshButton().click();
     settle();
     EXPECT_EQ(dashboard.compatibilityTile().texts().badge, "Unsupported");
@@ -155,6 +156,20 @@ TEST_F(DashboardTest, TheCompatibilityTileReadsTheSessionOffTheMainQueueAndOpens
     EXPECT_EQ(dashboard.compatibilityTile().accessibleName(),
               "Desktop Compatibility, Unsupported. Missing: an EWMH window manager.");
     EXPECT_TRUE(dashboard.compatibilityTile().actionRow().isHidden()) << "the tile opens nothing";
+}
+
+// The session is looked at on a thread that nothing joins, as the look
+// waits on the display: the settings pages that gave the dashboard its check
+// go (the application's end takes them apart) before the look has run. It
+// runs on what it owns, and the tile shows its answer.
+TEST_F(DashboardTest, ASessionLookOutlivesThePagesThatGaveTheCheck)
+{
+    auto pages = std::make_shared<platform::SimDesktopSessionCheck>();
+    pages->facts.ewmhWindowManager = false;
+    DashboardView dashboard({{*model, world.scheduler}, pages, [] { return std::string(); }});
+    pages.reset();
+    settle();
+    EXPECT_EQ(dashboard.compatibilityTile().texts().badge, "Unsupported");
 }
 
 TEST_F(DashboardTest, AgentTilesCheckThenConnectAndRefreshProbesBothAgents)
