@@ -634,12 +634,13 @@ bool focusOn(X11Session& session, xcb_window_t window, tervalin::testing::WaitSi
 using Received = std::vector<std::tuple<bool, std::uint32_t, int>>;
 const Received theRewrite{{true, XKB_KEY_c, super}, {false, XKB_KEY_c, super}};
 
-// The thread that took the keyboard for a rewrite stands still, with the
-// stream's lock or without, right after it took the keyboard. The watchdog
-// lets go of the keyboard meanwhile. The user may have typed on behind the
-// chord, which the hold took; while the thread stands the user lets go of
-// some of the chord's keys, whose releases reach the clients at once, and
-// may go on to another window and type there.
+// The thread that took the keyboard for a rewrite stands still, at one of
+// three moments: with the stream's lock or without, right after it took the
+// keyboard, or with the lock once the hold's fence is back, just before the
+// postings go out. The watchdog lets go of the keyboard meanwhile. The user
+// may have typed on behind the chord, which the hold took; while the thread
+// stands the user lets go of some of the chord's keys, whose releases reach
+// the clients at once, and may go on to another window and type there.
 // Once the thread is back, what the hold took and the rewrite go out into
 // the window they were typed in, the rewrite made for the keys as the user
 // holds them then, or nowhere once that window has lost the focus, and the
@@ -658,20 +659,44 @@ struct LateRewrite {
     bool focusMoves = false;
     // The chord typed again, in the other window, while the thread stands.
     bool chordThere = false;
+    // What the keyboard lets go of between the late rewrite's read of its
+    // keys and the rewrite (X11InputOptions::letGoAmidALateRead).
+    std::optional<std::uint32_t> letGoAmidTheRead;
     // What the window the chord was typed in, and the other one, receive
     // before the key typed after (typed()), and how many lines say that
     // what the hold took went nowhere.
     Received here;
     Received there;
     int wentNowhere = 0;
+    // Also with the thread standing just before the postings go out.
+    bool beforeThePostingsToo = false;
 };
 
+const std::vector<std::pair<std::uint32_t, bool>> chordLetGo{{XKB_KEY_c, false}, {XKB_KEY_Control_L, false}};
+const std::vector<std::pair<std::uint32_t, bool>> xTypedAndLetGo{
+    {XKB_KEY_c, false}, {XKB_KEY_x, true}, {XKB_KEY_x, false}, {XKB_KEY_Control_L, false}};
+
 const LateRewrite lateRewrites[] = {
-    {"BothHeld", {}, {}, {}, false, false, theRewrite, {}, 0},
-    {"ControlHeld", {}, {XKB_KEY_c}, {}, false, false, theRewrite, {}, 0},
-    {"NoneHeld", {}, {XKB_KEY_c, XKB_KEY_Control_L}, {}, false, false, theRewrite, {}, 0},
-    {"BothHeldFocusMoved", {}, {}, {}, true, false, {}, {}, 1},
-    {"NoneHeldFocusMoved", {}, {XKB_KEY_c, XKB_KEY_Control_L}, {}, true, false, {}, {}, 1},
+    {"BothHeld", {}, {}, {}, false, false, {}, theRewrite, {}, 0, false},
+    {"ControlHeld", {}, {XKB_KEY_c}, {}, false, false, {}, theRewrite, {}, 0, false},
+    {"NoneHeld", {}, {XKB_KEY_c, XKB_KEY_Control_L}, {}, false, false, {}, theRewrite, {}, 0, true},
+    {"BothHeldFocusMoved", {}, {}, {}, true, false, {}, {}, {}, 1, true},
+    {"NoneHeldFocusMoved", {}, {XKB_KEY_c, XKB_KEY_Control_L}, {}, true, false, {}, {}, {}, 1, false},
+    {"KeysTypedBehind",
+     xTypedAndLetGo,
+     {},
+     {},
+     false,
+     false,
+     {},
+     {{true, XKB_KEY_c, super}, {false, XKB_KEY_c, super}, {true, XKB_KEY_x, control}, {false, XKB_KEY_x, control}},
+     {},
+     0,
+     true},
+    {"KeysTypedBehindFocusMoved", xTypedAndLetGo, {}, {}, true, false, {}, {}, {}, 1, true},
+    {"AChordTypedInTheOtherWindow", chordLetGo, {}, {}, true, true, {}, {}, theRewrite, 1, true},
+    {"ATargetModifierLetGoOfAmidTheRead", {}, {}, XKB_KEY_Super_L, false, false, XKB_KEY_Super_L, theRewrite, {}, 0,
+     false},
 };
 
 using Moment = X11InputOptions::HoldStall::Mode;
@@ -687,6 +712,8 @@ std::vector<LateCase> lateCases()
     for (std::size_t row = 0; row < std::size(lateRewrites); ++row) {
         cases.push_back({row, Moment::afterTheLock});
         cases.push_back({row, Moment::holdingTheLock});
+        if (lateRewrites[row].beforeThePostingsToo)
+            cases.push_back({row, Moment::beforeThePostings});
     }
     return cases;
 }
@@ -732,6 +759,8 @@ TEST_P(X11LateRewriteTest, ARewriteThatGoesOutLateLeavesTheKeysAsTheUserHoldsThe
     // focus, 30 s each.
     testing::Standing standing(2 * X11Session::startLimit);
     X11InputOptions options{true, std::nullopt, {X11Session::startLimit, moment, [&standing] { standing.stand(); }}};
+    if (row.letGoAmidTheRead)
+        options.letGoAmidALateRead = keyboard.keycode(*row.letGoAmidTheRead);
     std::optional<X11InputSystem> input(std::in_place, session_->display(), trust_, std::chrono::milliseconds(200),
                                         options);
     // Before the stream goes, which waits for the thread.
@@ -773,12 +802,22 @@ TEST_P(X11LateRewriteTest, ARewriteThatGoesOutLateLeavesTheKeysAsTheUserHoldsThe
     if (row.chordThere)
         keyboard.chord({XKB_KEY_Control_L}, XKB_KEY_c);
     keyboard.sync();
+    if (row.letGoAmidTheRead)
+        follow(*row.letGoAmidTheRead, false);
     standing.end();
     // The thread is back: what it had to post is out, wherever it went, or
-    // went nowhere.
+    // went nowhere; and so is a key let go of amid the late rewrite's read,
+    // which the stream took and lets go of behind the rewrite.
+    const auto letGoAmid = [&] {
+        const auto records = readKeyLog(log_);
+        return !row.letGoAmidTheRead ||
+            std::any_of(records.begin() + static_cast<std::ptrdiff_t>(std::min(before, records.size())), records.end(),
+                        [&](const auto& record) { return !record.press && record.keysym == *row.letGoAmidTheRead; });
+    };
     ASSERT_TRUE(eventually([&] {
         return received(log_, before).size() >= row.here.size() &&
-            received(otherLog, otherBefore).size() >= row.there.size() && wentNowhere() >= row.wentNowhere;
+            received(otherLog, otherBefore).size() >= row.there.size() && wentNowhere() >= row.wentNowhere &&
+            letGoAmid();
     })) << "here:\n" << describe(readKeyLog(log_)) << "there:\n" << describe(readKeyLog(otherLog));
     for (const auto key : std::vector<std::uint32_t>(held))
         keyboard.release(key);
@@ -824,7 +863,9 @@ INSTANTIATE_TEST_SUITE_P(
     [](const ::testing::TestParamInfo<X11LateRewriteTest::ParamType>& info) {
         const auto keyboard = std::get<0>(info.param);
         const LateCase lateCase = std::get<1>(info.param);
-        const char* moment = lateCase.moment == Moment::afterTheLock ? "AfterTheLock" : "HoldingTheLock";
+        const char* moment = lateCase.moment == Moment::afterTheLock     ? "AfterTheLock"
+                             : lateCase.moment == Moment::holdingTheLock ? "HoldingTheLock"
+                                                                         : "BeforeThePostings";
         return std::string(lateRewrites[lateCase.row].name) + moment +
             (keyboard == X11SessionInput::Keyboard::xtest ? "XTestKeyboard" : "ServerKeyboard");
     });
