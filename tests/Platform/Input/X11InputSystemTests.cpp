@@ -53,6 +53,13 @@ using testing::LoopThread;
 // that long for a processor).
 constexpr Duration patientTap = std::chrono::seconds(30);
 
+// How long a key typed, or one the stream posts or lets pass, may take to
+// reach the client or the tap: the stream, the server and the client take
+// milliseconds over it, and ten seconds is what two busy processors beside
+// a compile need many times over. Waits for keys inside a test's loops, and
+// those that follow a wait of their own, take it.
+constexpr std::chrono::milliseconds keyAnswer = std::chrono::seconds(10);
+
 struct Seen {
     std::mutex mutex;
     std::vector<InputEvent> events;
@@ -110,9 +117,10 @@ protected:
         return tap;
     }
 
-    bool recorded(std::size_t count)
+    bool recorded(std::size_t count, std::chrono::milliseconds limit = X11Session::startLimit,
+                  tervalin::testing::WaitSite site = {})
     {
-        return eventually([&] { return readKeyLog(log_).size() >= count; });
+        return eventually([&] { return readKeyLog(log_).size() >= count; }, limit, site);
     }
 
     // Ends the stream: whatever it sent, also late, the server has carried
@@ -144,7 +152,7 @@ protected:
                 }
                 return ours;
             },
-            X11Session::startLimit, site);
+            keyAnswer, site);
     }
 
     // What `log`'s client, `window`, received before a last key typed into
@@ -169,7 +177,7 @@ protected:
                 records[records.size() - 2].keysym == XKB_KEY_a && !records.back().press &&
                 records.back().keysym == XKB_KEY_a;
         };
-        if (!eventually(last, X11Session::startLimit, site)) {
+        if (!eventually(last, keyAnswer, site)) {
             ADD_FAILURE() << "the last key did not come last: " << describe(readKeyLog(log));
             return std::nullopt;
         }
@@ -258,8 +266,8 @@ protected:
     bool waitUntilDeciding(tervalin::testing::WaitSite site = {})
     {
         std::unique_lock lock(gate_);
-        return tervalin::testing::waitForCondition(changed_, lock, X11Session::startLimit,
-                                                   [&] { return deciding_; }, "waitUntilDeciding", site);
+        return tervalin::testing::waitForCondition(changed_, lock, keyAnswer, [&] { return deciding_; },
+                                                   "waitUntilDeciding", site);
     }
 
     void open()
@@ -446,7 +454,7 @@ TEST_P(X11InputRewriteTest, KeysTypedWhileARewriteIsDecidedOrItsKeyIsDownFollowI
                                [](const auto& record) { return !record.press && record.keysym == XKB_KEY_Super_L; }) &&
                 typed({records.begin() + static_cast<std::ptrdiff_t>(before), records.end()}).size() >=
                 row.receivedWhileDeciding;
-        })) << describe(readKeyLog(log_));
+        }, keyAnswer)) << describe(readKeyLog(log_));
         row.after(keyboard);
         keyboard.tap(XKB_KEY_a);
         auto received = row.received;
@@ -455,9 +463,8 @@ TEST_P(X11InputRewriteTest, KeysTypedWhileARewriteIsDecidedOrItsKeyIsDownFollowI
         ASSERT_TRUE(eventually([&] {
             const auto records = readKeyLog(log_);
             return typed({records.begin() + static_cast<std::ptrdiff_t>(before), records.end()}).size() >=
-                received.size();
-        })) << describe(readKeyLog(log_));
-        ASSERT_TRUE(eventually([&] { return keysLeftDown(readKeyLog(log_)).empty(); })) << describe(readKeyLog(log_));
+                received.size() && keysLeftDown(records).empty();
+        }, keyAnswer)) << describe(readKeyLog(log_));
         const auto records = readKeyLog(log_);
         EXPECT_EQ(typed({records.begin() + static_cast<std::ptrdiff_t>(before), records.end()}), received)
             << describe(records);
@@ -487,9 +494,9 @@ TEST_P(X11InputRewriteTest, ChordsTypedWhileTheLastRewriteGoesOutAreEachRewritte
         };
         keyboard.chordsApart(XKB_KEY_Control_L, XKB_KEY_c, XKB_KEY_c, roundTrips, roundTrips % 2 == 1);
         keyboard.tap(XKB_KEY_x);
-        ASSERT_TRUE(eventually([&] { return typedThisTime().size() >= received.size(); }))
-            << describe(readKeyLog(log_));
-        ASSERT_TRUE(eventually([&] { return keysLeftDown(readKeyLog(log_)).empty(); })) << describe(readKeyLog(log_));
+        ASSERT_TRUE(eventually([&] {
+            return typedThisTime().size() >= received.size() && keysLeftDown(readKeyLog(log_)).empty();
+        }, keyAnswer)) << describe(readKeyLog(log_));
         ASSERT_EQ(typedThisTime(), received) << describe(readKeyLog(log_));
     }
     EXPECT_EQ(mappings(), mappingsBefore_);
@@ -530,8 +537,8 @@ TEST_P(X11InputRewriteTest, KeysTypedWhileASlowTapDecidesAChordTakenMeanwhileFol
     // Until the tap has begun deciding its `count`th chord.
     const auto deciding = [&](int count) {
         std::unique_lock lock(gate);
-        return tervalin::testing::waitForCondition(changed, lock, X11Session::startLimit,
-                                                   [&] { return entered >= count; }, "the tap deciding a chord");
+        return tervalin::testing::waitForCondition(changed, lock, keyAnswer, [&] { return entered >= count; },
+                                                   "the tap deciding a chord");
     };
     const auto allow = [&](int count) {
         {
@@ -576,9 +583,9 @@ TEST_P(X11InputRewriteTest, KeysTypedWhileASlowTapDecidesAChordTakenMeanwhileFol
             {false, XKB_KEY_c, super}, {true, XKB_KEY_c, super},   {false, XKB_KEY_c, super},
             {true, XKB_KEY_z, 0},      {false, XKB_KEY_z, 0},      {true, XKB_KEY_w, 0},
             {false, XKB_KEY_w, 0}};
-        ASSERT_TRUE(eventually([&] { return typedThisTime().size() >= received.size(); }))
-            << describe(readKeyLog(log_));
-        ASSERT_TRUE(eventually([&] { return keysLeftDown(readKeyLog(log_)).empty(); })) << describe(readKeyLog(log_));
+        ASSERT_TRUE(eventually([&] {
+            return typedThisTime().size() >= received.size() && keysLeftDown(readKeyLog(log_)).empty();
+        }, keyAnswer)) << describe(readKeyLog(log_));
         ASSERT_EQ(typedThisTime(), received) << describe(readKeyLog(log_));
     }
     EXPECT_EQ(mappings(), mappingsBefore_);
@@ -756,8 +763,8 @@ TEST_P(X11LateRewriteTest, ARewriteThatGoesOutLateLeavesTheKeysAsTheUserHoldsThe
     auto& keyboard = session_->input();
     tervalin::testing::HoldMarkWatch marks(session_->display());
     // Covers the test's waits while the thread stands: the let-go and the
-    // focus, 30 s each.
-    testing::Standing standing(2 * X11Session::startLimit);
+    // focus.
+    testing::Standing standing(keyAnswer + X11Session::startLimit);
     X11InputOptions options{true, std::nullopt, {X11Session::startLimit, moment, [&standing] { standing.stand(); }}};
     if (row.letGoAmidTheRead)
         options.letGoAmidALateRead = keyboard.keycode(*row.letGoAmidTheRead);
@@ -787,7 +794,7 @@ TEST_P(X11LateRewriteTest, ARewriteThatGoesOutLateLeavesTheKeysAsTheUserHoldsThe
     for (const auto& [key, press] : typedFirst)
         follow(key, press);
     // Taken, and let go of by the watchdog while the thread stands.
-    ASSERT_TRUE(eventually([&] { return marks.lastStood().has_value(); }));
+    ASSERT_TRUE(eventually([&] { return marks.lastStood().has_value(); }, keyAnswer));
     for (const auto key : row.letGoWhileStanding) {
         keyboard.release(key);
         follow(key, false);
@@ -818,7 +825,7 @@ TEST_P(X11LateRewriteTest, ARewriteThatGoesOutLateLeavesTheKeysAsTheUserHoldsThe
         return received(log_, before).size() >= row.here.size() &&
             received(otherLog, otherBefore).size() >= row.there.size() && wentNowhere() >= row.wentNowhere &&
             letGoAmid();
-    })) << "here:\n" << describe(readKeyLog(log_)) << "there:\n" << describe(readKeyLog(otherLog));
+    }, keyAnswer)) << "here:\n" << describe(readKeyLog(log_)) << "there:\n" << describe(readKeyLog(otherLog));
     for (const auto key : std::vector<std::uint32_t>(held))
         keyboard.release(key);
     keyboard.tap(XKB_KEY_k);
@@ -828,9 +835,15 @@ TEST_P(X11LateRewriteTest, ARewriteThatGoesOutLateLeavesTheKeysAsTheUserHoldsThe
     auto there = row.there;
     for (const bool press : {true, false})
         (row.focusMoves ? there : here).emplace_back(press, XKB_KEY_k, 0);
+    // The window with the focus first: the other takes it for its last key.
     ASSERT_TRUE(endStream(input));
-    const auto hereRecords = recordsBeforeALastKey(log_, *recorder);
-    const auto thereRecords = recordsBeforeALastKey(otherLog, *other);
+    std::optional<std::vector<tervalin::testing::KeyRecord>> hereRecords;
+    std::optional<std::vector<tervalin::testing::KeyRecord>> thereRecords;
+    if (row.focusMoves)
+        thereRecords = recordsBeforeALastKey(otherLog, *other);
+    hereRecords = recordsBeforeALastKey(log_, *recorder);
+    if (!row.focusMoves)
+        thereRecords = recordsBeforeALastKey(otherLog, *other);
     ASSERT_TRUE(hereRecords && thereRecords);
     EXPECT_EQ(typed({hereRecords->begin() + static_cast<std::ptrdiff_t>(before), hereRecords->end()}), here)
         << "here:\n" << describe(*hereRecords);
@@ -901,7 +914,7 @@ TEST_F(X11InputSystemTest, ChordsAreHeldBackWhicheverLocksAreOn)
         ASSERT_TRUE(eventually([&] {
             const auto before = readKeyLog(log_).size();
             keyboard.chord({XKB_KEY_Control_L}, XKB_KEY_c);
-            return recorded(before + 4) && supers() > rewritten;
+            return recorded(before + 4, keyAnswer) && supers() > rewritten;
         })) << describe(readKeyLog(log_));
         rewritten = supers();
     }
@@ -912,10 +925,11 @@ TEST_F(X11InputSystemTest, ChordsAreHeldBackWhicheverLocksAreOn)
     for (auto toggle : toggles) {
         keyboard.tap(toggle);
         keyboard.chord({XKB_KEY_Control_L}, XKB_KEY_c);
-        ASSERT_TRUE(eventually([&] { return supers() == rewritten + 1; })) << describe(readKeyLog(log_));
+        ASSERT_TRUE(eventually([&] { return supers() == rewritten + 1; }, keyAnswer)) << describe(readKeyLog(log_));
         ++rewritten;
     }
-    EXPECT_TRUE(eventually([&] { return keysLeftDown(readKeyLog(log_)).empty(); })) << describe(readKeyLog(log_));
+    EXPECT_TRUE(eventually([&] { return keysLeftDown(readKeyLog(log_)).empty(); }, keyAnswer))
+        << describe(readKeyLog(log_));
 }
 
 TEST_F(X11InputSystemTest, ADroppedChordNeverReachesTheClientAndAnUnchangedOneDoes)
