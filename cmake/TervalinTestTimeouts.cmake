@@ -129,8 +129,8 @@ tervalin_test_timeout(PlatformHotKeysX11Tests 330
   "A test's waits in a row come to 300 s at most: the X server's and openbox's start 120 s, the other client 60 s, and four waits of 30 s on the hot key")
 tervalin_test_timeout(PlatformInputContractTests 210
   "A test's waits in a row come to 180 s at most: the X server's and openbox's start 120 s, and two waits of 30 s on the keys' arrival")
-tervalin_test_timeout(PlatformInputX11Tests 390
-  "A test's waits in a row come to 360 s at most: the X server's and openbox's start 120 s, the recorders 60 s, and six waits of 30 s on keys, holds and the tap")
+tervalin_test_timeout(PlatformInputX11Tests 440
+  "A test's waits in a row come to 410 s at most, a late rewrite's: the X server's and openbox's start 120 s, the two recorders, their windows and the focus 180 s, the hold's let-go, what the stream posts once its thread is back and the stream's end 30 s, the focus moved to the other window and back 60 s, and a last key in each 20 s")
 tervalin_test_timeout(PlatformPermissionsTests 210
   "A test's waits in a row come to 180 s at most: the X server's and openbox's start 120 s, and two waits of 30 s on the watch's answers")
 tervalin_test_timeout(PlatformWindowManagerKeysX11Tests 270

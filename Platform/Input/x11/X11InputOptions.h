@@ -3,6 +3,7 @@
 
 #include "Platform/Foundation/Scheduler/Scheduler.h"
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -35,6 +36,11 @@ struct X11InputOptions {
             // hold after its moment alone with the server, the keyboard's
             // keys still taken.
             wholeStreamServerLetGo,
+            // Holding the lock, once the hold's fence is back and what its
+            // postings need has been read from the server, just before they
+            // go out: a thread descheduled, or slow in its round trips, at
+            // the end of a hold.
+            beforeThePostings,
         };
         HoldStall() = default;
         HoldStall(Duration length, Mode mode, std::function<void()> until = {})
@@ -44,12 +50,19 @@ struct X11InputOptions {
 
         Duration length = Duration::zero();
         Mode mode = Mode::holdingTheLock;
-        // In the first two modes, when given: the thread stands until this
-        // returns instead, so that a test has it stand exactly while the
-        // test does what it does meanwhile, however slow the machine.
+        // In the first two modes and the last, when given: the thread
+        // stands until this returns instead, so that a test has it stand
+        // exactly while the test does what it does meanwhile, however slow
+        // the machine.
         std::function<void()> until;
     };
     HoldStall holdStall;
+    // For tests alone: a key (an X keycode) that the keyboard a late
+    // rewrite goes out on lets go of, once, right after the stream has read
+    // that keyboard's keys for it: posted through XTest on the stream's own
+    // connection as the user's, as the server may read a real keyboard's
+    // key between two requests of ours. The log says when.
+    std::optional<std::uint8_t> letGoAmidALateRead = std::nullopt;
 };
 
 } // namespace platform

@@ -62,8 +62,9 @@ class SerialQueueThread;
 // Never holding: a hold's grab freezes nothing, but takes every key from
 // the clients while it lasts. The watchdog lets go of one that outlives the
 // tap timeout (the keys it took follow once the pump is back, and so does
-// its rewrite, made anew for the keys as the user holds them then, or
-// dropped once the window it was typed in has lost the focus), also while
+// its rewrite, made anew for the keys as the user holds them then, into
+// the window they were typed in, or nowhere once it has lost the focus;
+// a chord typed after the let-go is judged by its own window), also while
 // a thread of ours stuck with the stream's lock keeps it from the rest of
 // the stream's state: the server's grabs are let go of all the same. The
 // display knows of every hold by a mark on the root window, a property
@@ -162,24 +163,35 @@ private:
         // strokes are made anew when it goes out late.
         std::optional<X11KeyChord> rewrite;
     };
+    // What a hold took and decided while no let-go of its grab came in
+    // between, in the order typed. It goes out whole: in time, as decided;
+    // or late (the watchdog let go of the grab since, and the keys typed
+    // since reached the clients first), each rewrite made anew for the keys
+    // as the user holds them by then, and only into the window that had the
+    // focus as the part began, or nowhere. A chord decided after a let-go
+    // begins a part of its own, judged by the focus it was typed in.
+    struct HoldPart {
+        bool late = false;
+        // Asked of the server as the part's first verdict went out: read
+        // only should the part go out late, and kept as read.
+        std::optional<xcb_get_input_focus_cookie_t> focusAsked;
+        xcb_window_t focus = XCB_WINDOW_NONE; // none: no window is known to have had it
+        // Our own posts our grab took on their way out: the keys they stand
+        // for were typed before any the grab took, so they go out first.
+        std::vector<Posting> ours;
+        std::vector<Posting> postings;   // posted once the grab ends, in the order typed
+        std::vector<TakenKey> taken;     // everything our grab took, as the keyboards went through it
+
+        bool empty() const { return ours.empty() && postings.empty() && taken.empty(); }
+    };
     struct Hold {
         std::uint32_t fence = 0;
         bool grabbing = false;           // our active grab takes the keyboard's keys
         // The watchdog let go of our grab after the fence went out: what
         // the grab took until then may come behind that fence.
         bool letGoSinceFence = false;
-        // The watchdog let go of our grab since the postings were decided:
-        // the keys typed since reached the clients before them.
-        bool late = false;
-        // Asked of the server as the first of the postings was decided: the
-        // window with the input focus then.
-        std::optional<xcb_get_input_focus_cookie_t> focus;
+        std::vector<HoldPart> parts;     // oldest first; what comes joins the last
         std::vector<xcb_keycode_t> chordKeys; // decided presses, until the first release of each
-        // Our own posts our grab took on their way out: the keys they stand
-        // for were typed before any the grab took, so they go out first.
-        std::vector<Posting> ours;
-        std::vector<Posting> postings;   // posted once the grab ends, in the order typed
-        std::vector<TakenKey> taken;     // everything our grab took, as the keyboards went through it
         std::vector<TakenKey> putBack; // posted under our grab, until they come back
     };
     using Decision = std::pair<std::shared_ptr<X11EventTap>, std::shared_ptr<X11GrabTicket>>;
@@ -234,13 +246,20 @@ private:
     static void follow(KeyboardStates& keyboards, xcb_input_device_id_t source,
                        const std::vector<X11KeyStroke>& strokes);
     std::vector<TakenKey> putBackLocked(const std::vector<TakenKey>& taken, KeyboardStates& keyboards);
-    // A hold's postings go out, each rewrite of a late hold (`late`) made
-    // anew for the keys as `keyboards` hold them when it goes out, or
-    // nowhere when the focus has left the window it was typed in.
-    void postLocked(std::vector<Posting> postings, bool late, bool focusKept, KeyboardStates& keyboards);
-    // Whether the window with the focus when the hold began (`then`) has
-    // it still.
-    bool focusKeptLocked(xcb_get_input_focus_cookie_t then);
+    // The part of the hold what is taken or decided now joins.
+    HoldPart& holdPartLocked();
+    // Everything the hold's parts hold goes out, with the server ours: what
+    // it needs is read from the server first, with the keyboard ours, and
+    // nothing goes out when the watchdog lets go of it meanwhile (the parts
+    // wait, late, for a fence behind that).
+    void postHoldLocked();
+    // A part's postings go out, each rewrite of a late part made anew for
+    // the keys as `keyboards` hold them when it goes out.
+    void postLocked(std::vector<Posting> postings, bool late, KeyboardStates& keyboards);
+    // The window a focus question was answered with; none for none, or
+    // for the window the pointer is in (no window is known to have had it
+    // then).
+    xcb_window_t focusWindowLocked(xcb_get_input_focus_cookie_t asked);
     std::shared_ptr<X11EventTap> dispatchLocked(const std::shared_ptr<X11GrabTicket>& ticket);
     void allowLocked(std::uint8_t mode);
     // The hold's grab, with its mark around it and the watchdog's limit.
@@ -317,6 +336,7 @@ private:
     // and until when the watchdog stands still with a stalled stream.
     std::atomic<bool> stallAfterHold_{false};
     std::atomic<Clock::rep> watchdogStillUntil_{0};
+    bool keyLetGoAmidALateRead_ = false; // under mutex_
     std::optional<Hold> hold_;
     std::bitset<256> releasedEarly_; // chord keys whose user's release is still to come
     std::uint32_t holdFences_ = 0;

@@ -133,10 +133,11 @@ X11InputStream::Decision X11InputStream::onHeldKeyLocked(const xcb_input_key_pre
                                   XCB_INPUT_EVENT_MODE_ASYNC_DEVICE, 0, 0);
         connection_->flush();
     }
-    hold_->taken.push_back({keycode, press, source});
+    auto& part = holdPartLocked();
+    part.taken.push_back({keycode, press, source});
     const Posting asItCame{X11ChordStrokes{{{keycode, press}}, {}, {}}, source, std::nullopt};
     if (poster_.arrived(keycode, press, source, devices_, Clock::now())) {
-        hold_->ours.push_back(asItCame);
+        part.ours.push_back(asItCame);
         return {};
     }
     auto event = x11KeyEvent(*keymap_, keycode, press, before, after, false);
@@ -155,7 +156,7 @@ X11InputStream::Decision X11InputStream::onHeldKeyLocked(const xcb_input_key_pre
     }
     if (event)
         watchLocked(*event, false);
-    hold_->postings.push_back(asItCame);
+    part.postings.push_back(asItCame);
     return {};
 }
 
@@ -181,10 +182,13 @@ void X11InputStream::onHoldFenceLocked(std::uint32_t token)
         return;
     }
     // Done once nothing is left to post: a rewrite whose grab the watchdog
-    // let go of still goes out, now that the thread is back (postLocked).
-    if (!hold_->grabbing && hold_->taken.empty() && hold_->ours.empty() && hold_->postings.empty()) {
-        if (hold_->focus)
-            xcb_discard_reply(connection_->get(), hold_->focus->sequence);
+    // let go of still goes out, now that the thread is back (postHoldLocked).
+    if (!hold_->grabbing &&
+        std::all_of(hold_->parts.begin(), hold_->parts.end(), [](const HoldPart& part) { return part.empty(); })) {
+        for (const auto& part : hold_->parts) {
+            if (part.focusAsked)
+                xcb_discard_reply(connection_->get(), part.focusAsked->sequence);
+        }
         hold_.reset();
         ungrabServerLocked();
         connection_->flush();
@@ -201,39 +205,7 @@ void X11InputStream::onHoldFenceLocked(std::uint32_t token)
         connection_->flush();
         return;
     }
-    const auto taken = std::exchange(hold_->taken, {});
-    auto postings = std::exchange(hold_->ours, {});
-    for (auto& posting : std::exchange(hold_->postings, {}))
-        postings.push_back(std::move(posting));
-    const bool late = std::exchange(hold_->late, false);
-    const auto focus = std::exchange(hold_->focus, std::nullopt);
-    bool focusKept = true;
-    KeyboardStates keyboards;
-    if (late) {
-        focusKept = focus && focusKeptLocked(*focus);
-        // Read before anything goes out, which would change them.
-        for (const auto& posting : postings) {
-            if (posting.rewrite)
-                keysDownLocked(keyboards, posting.source);
-        }
-    } else if (focus) {
-        xcb_discard_reply(connection_->get(), focus->sequence);
-    }
-    const auto letGo = putBackLocked(taken, keyboards);
-    if (hold_->grabbing || !hold_->putBack.empty())
-        ungrabMasterKeyboardLocked();
-    hold_->grabbing = false;
-    hold_->fence = ++holdFences_;
-    sendFenceLocked(hold_->fence, true);
-    postLocked(std::move(postings), late, focusKept, keyboards);
-    for (const auto& key : letGo)
-        poster_.repost(key.keycode, false, key.source, true, devices_);
-    ungrabServerLocked();
-    connection_->flush();
-    // What was just posted comes back at once: read as it comes, it wakes
-    // the pump no more, which would take the processor from the server
-    // while it delivers the rewrite.
-    pump_->lingerFor(serverLinger);
+    postHoldLocked();
 }
 
 void X11InputStream::onKeyLocked(xcb_keycode_t keycode, bool press, xcb_input_device_id_t source, xcb_timestamp_t time,

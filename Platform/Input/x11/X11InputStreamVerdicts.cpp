@@ -107,7 +107,8 @@ void X11InputStream::holdLetGoLocked()
         return;
     hold_->grabbing = false;
     hold_->letGoSinceFence = true;
-    hold_->late = true;
+    for (auto& part : hold_->parts)
+        part.late = true;
 }
 
 void X11InputStream::allowLocked(std::uint8_t mode)
@@ -153,11 +154,12 @@ void X11InputStream::heldVerdictLocked(const X11GrabTicket& ticket, const InputE
     }
     auto rewrite = rewriteLocked(ticket.keycode, ticket.event, *result, ticket.source);
     if (!rewrite) {
-        hold_->postings.push_back({X11ChordStrokes{{{ticket.keycode, true}}, {}, {}}, ticket.source, std::nullopt});
+        holdPartLocked().postings.push_back(
+            {X11ChordStrokes{{{ticket.keycode, true}}, {}, {}}, ticket.source, std::nullopt});
         return;
     }
     rewrite->chord.strokes.erase(rewrite->chord.strokes.begin());
-    hold_->postings.push_back(std::move(*rewrite));
+    holdPartLocked().postings.push_back(std::move(*rewrite));
     hold_->chordKeys.push_back(ticket.keycode);
 }
 
@@ -199,21 +201,26 @@ void X11InputStream::holdLocked(xcb_keycode_t chordKey, Posting posting)
                               XCB_INPUT_EVENT_MODE_ASYNC_DEVICE, 0, 0);
     if (!hold_)
         hold_ = Hold{};
-    // Read only should the postings go out late: the reply waits meanwhile.
-    if (!hold_->focus)
-        hold_->focus = xcb_get_input_focus(connection_->get());
+    // A chord decided after the watchdog let go of the hold was typed where
+    // the focus is now, not where the late part was: a part of its own.
+    if (!hold_->parts.empty() && hold_->parts.back().late)
+        hold_->parts.emplace_back();
+    auto& part = holdPartLocked();
+    // Read only should the part go out late: the reply waits meanwhile.
+    if (!part.focusAsked && part.focus == XCB_WINDOW_NONE)
+        part.focusAsked = xcb_get_input_focus(connection_->get());
     hold_->grabbing = true;
     hold_->chordKeys.push_back(chordKey);
     if (!strokes.empty())
-        hold_->postings.push_back(std::move(posting));
+        part.postings.push_back(std::move(posting));
     // Sent after any earlier let-go of the grab: whatever that grab took
     // comes before this fence.
     hold_->fence = ++holdFences_;
     hold_->letGoSinceFence = false;
     sendFenceLocked(hold_->fence, true);
     connection_->flush();
-    if (options_.holdStall.length > Duration::zero()) {
-        using Mode = X11InputOptions::HoldStall::Mode;
+    using Mode = X11InputOptions::HoldStall::Mode;
+    if (options_.holdStall.length > Duration::zero() && options_.holdStall.mode != Mode::beforeThePostings) {
         if (options_.holdStall.mode == Mode::afterTheLock) {
             stallAfterHold_ = true;
         } else {

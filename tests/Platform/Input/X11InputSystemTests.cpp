@@ -8,10 +8,12 @@
 #include "Platform/Desktop/sim/SimProcessTrust.h"
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
 #include "Platform/Input/InputEventFlags.h"
+#include "Platform/Input/x11/X11InputDevices.h"
 #include "Platform/Input/x11/X11InputSystem.h"
 #include "Platform/X11/X11Reply.h"
 #include "Platform/X11/X11Xkb.h"
 #include "tests/Platform/Input/LoopThread.h"
+#include "tests/Platform/Input/Standing.h"
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,13 @@ using testing::LoopThread;
 // half a second would let a chord through whenever the tap's thread waited
 // that long for a processor).
 constexpr Duration patientTap = std::chrono::seconds(30);
+
+// How long a key typed, or one the stream posts or lets pass, may take to
+// reach the client or the tap: the stream, the server and the client take
+// milliseconds over it, and ten seconds is what two busy processors beside
+// a compile need many times over. Waits for keys inside a test's loops, and
+// those that follow a wait of their own, take it.
+constexpr std::chrono::milliseconds keyAnswer = std::chrono::seconds(10);
 
 struct Seen {
     std::mutex mutex;
@@ -108,9 +117,72 @@ protected:
         return tap;
     }
 
-    bool recorded(std::size_t count)
+    bool recorded(std::size_t count, std::chrono::milliseconds limit = X11Session::startLimit,
+                  tervalin::testing::WaitSite site = {})
     {
-        return eventually([&] { return readKeyLog(log_).size() >= count; });
+        return eventually([&] { return readKeyLog(log_).size() >= count; }, limit, site);
+    }
+
+    // Ends the stream: whatever it sent, also late, the server has carried
+    // out once it lets another client grab a chord the stream held back
+    // (Control+C): the stream's grabs go after everything it sent.
+    bool endStream(std::optional<X11InputSystem>& input, tervalin::testing::WaitSite site = {})
+    {
+        input.reset();
+        const auto connection = session_->connection();
+        xcb_connection_t* c = connection->get();
+        const auto master = X11InputDevices::query(c).masterKeyboard;
+        const xcb_keycode_t keycode = session_->input().keycode(XKB_KEY_c);
+        const std::uint32_t control = XCB_MOD_MASK_CONTROL;
+        const std::uint32_t mask = XCB_INPUT_XI_EVENT_MASK_KEY_PRESS;
+        return eventually(
+            [&] {
+                const auto reply = x11Reply(xcb_input_xi_passive_grab_device_reply(
+                    c,
+                    xcb_input_xi_passive_grab_device(c, XCB_CURRENT_TIME, connection->root(), XCB_CURSOR_NONE, keycode,
+                                                     master, 1, 1, XCB_INPUT_GRAB_TYPE_KEYCODE,
+                                                     XCB_INPUT_GRAB_MODE_22_ASYNC, XCB_INPUT_GRAB_MODE_22_ASYNC,
+                                                     XCB_INPUT_GRAB_OWNER_NO_OWNER, &mask, &control),
+                    nullptr));
+                const bool ours = reply && reply->num_modifiers == 0;
+                if (ours) {
+                    xcb_input_xi_passive_ungrab_device(c, connection->root(), keycode, master, 1,
+                                                       XCB_INPUT_GRAB_TYPE_KEYCODE, &control);
+                    connection->sync();
+                }
+                return ours;
+            },
+            keyAnswer, site);
+    }
+
+    // What `log`'s client, `window`, received before a last key typed into
+    // it once the stream has ended: everything that was sent to it before.
+    // None, and a failure, when that key does not come last.
+    std::optional<std::vector<tervalin::testing::KeyRecord>> recordsBeforeALastKey(
+        const std::filesystem::path& log, xcb_window_t window, tervalin::testing::WaitSite site = {})
+    {
+        if (session_->state().inputFocus() != window) {
+            activateWindow(*session_, window);
+            if (!eventually([&] { return session_->state().inputFocus() == window; }, X11Session::startLimit, site)) {
+                ADD_FAILURE() << "the window that is to take the last key has no focus";
+                return std::nullopt;
+            }
+        }
+        const auto before = readKeyLog(log).size();
+        session_->input().tap(XKB_KEY_a);
+        std::vector<tervalin::testing::KeyRecord> records;
+        const auto last = [&] {
+            records = readKeyLog(log);
+            return records.size() >= before + 2 && records[records.size() - 2].press &&
+                records[records.size() - 2].keysym == XKB_KEY_a && !records.back().press &&
+                records.back().keysym == XKB_KEY_a;
+        };
+        if (!eventually(last, keyAnswer, site)) {
+            ADD_FAILURE() << "the last key did not come last: " << describe(readKeyLog(log));
+            return std::nullopt;
+        }
+        records.resize(records.size() - 2);
+        return records;
     }
 
     std::optional<X11Session> session_;
@@ -144,17 +216,13 @@ TEST_F(X11InputSystemTest, KeysOutsideTheInterceptedChordsAreWatchedAndReachTheC
 // The same on XTest's own keyboard, as scripts type, and on the server's,
 // as a user types: a rewrite goes out on the keyboard its press came from,
 // so no client has to read the keymap again for it.
-class X11InputRewriteTest : public X11InputSystemTest,
-                            public ::testing::WithParamInterface<X11SessionInput::Keyboard> {
+class X11RewriteFixture : public X11InputSystemTest {
 protected:
-    void SetUp() override
+    void useKeyboard(X11SessionInput::Keyboard keyboard)
     {
-        X11InputSystemTest::SetUp();
-        if (IsSkipped() || HasFatalFailure())
-            return;
         // The first key of a keyboard that did not type last makes every
         // client read the keymap again, before that key reaches it.
-        session_->input().useKeyboard(GetParam());
+        session_->input().useKeyboard(keyboard);
         session_->input().tap(XKB_KEY_Shift_L);
         ASSERT_TRUE(recorded(2)) << describe(readKeyLog(log_));
         mappingsBefore_ = mappings();
@@ -198,8 +266,8 @@ protected:
     bool waitUntilDeciding(tervalin::testing::WaitSite site = {})
     {
         std::unique_lock lock(gate_);
-        return tervalin::testing::waitForCondition(changed_, lock, X11Session::startLimit,
-                                                   [&] { return deciding_; }, "waitUntilDeciding", site);
+        return tervalin::testing::waitForCondition(changed_, lock, keyAnswer, [&] { return deciding_; },
+                                                   "waitUntilDeciding", site);
     }
 
     void open()
@@ -218,10 +286,22 @@ protected:
     bool deciding_ = false;
 };
 
+class X11InputRewriteTest : public X11RewriteFixture,
+                            public ::testing::WithParamInterface<X11SessionInput::Keyboard> {
+protected:
+    void SetUp() override
+    {
+        X11RewriteFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        useKeyboard(GetParam());
+    }
+};
+
 TEST_P(X11InputRewriteTest, AnInterceptedChordIsRewrittenWhileTheUserStillHoldsItsModifier)
 {
-    X11InputSystem input(session_->display(), trust_, patientTap);
-    auto tap = makeRewritingTap(input);
+    std::optional<X11InputSystem> input(std::in_place, session_->display(), trust_, patientTap);
+    auto tap = makeRewritingTap(*input);
     open();
 
     // Caps Lock on must not let the chord through. The user lets go of C
@@ -236,17 +316,6 @@ TEST_P(X11InputRewriteTest, AnInterceptedChordIsRewrittenWhileTheUserStillHoldsI
     keyboard.release(XKB_KEY_c);
     keyboard.release(XKB_KEY_Control_L);
     keyboard.tap(XKB_KEY_Caps_Lock);
-
-    const std::vector<std::pair<bool, std::uint32_t>> expected{
-        {true, XKB_KEY_Shift_L},    {false, XKB_KEY_Shift_L},   {true, XKB_KEY_Caps_Lock},
-        {false, XKB_KEY_Caps_Lock}, {true, XKB_KEY_Control_L},  {false, XKB_KEY_Control_L},
-        {true, XKB_KEY_Super_L},    {true, XKB_KEY_c},          {false, XKB_KEY_c},
-        {false, XKB_KEY_Super_L},   {true, XKB_KEY_Control_L},  {false, XKB_KEY_Control_L},
-        {true, XKB_KEY_Caps_Lock},  {false, XKB_KEY_Caps_Lock}};
-    ASSERT_TRUE(recorded(expected.size())) << describe(readKeyLog(log_));
-    EXPECT_EQ(strokes(log_), expected) << describe(readKeyLog(log_));
-    EXPECT_TRUE(keysLeftDown(readKeyLog(log_)).empty());
-    EXPECT_EQ(mappings(), mappingsBefore_);
     // The rewrite's own keys never came back to the tap as the user's: once
     // a key typed after all of them reached the tap, it saw the user's
     // alone.
@@ -256,6 +325,24 @@ TEST_P(X11InputRewriteTest, AnInterceptedChordIsRewrittenWhileTheUserStillHoldsI
         return !events.empty() && events.back() == InputEvent::keyboard(0, false);
     })) << seen_.all().size();
     EXPECT_EQ(seen_.all().size(), 10u);
+
+    const std::vector<std::pair<bool, std::uint32_t>> expected{
+        {true, XKB_KEY_Shift_L},    {false, XKB_KEY_Shift_L},   {true, XKB_KEY_Caps_Lock},
+        {false, XKB_KEY_Caps_Lock}, {true, XKB_KEY_Control_L},  {false, XKB_KEY_Control_L},
+        {true, XKB_KEY_Super_L},    {true, XKB_KEY_c},          {false, XKB_KEY_c},
+        {false, XKB_KEY_Super_L},   {true, XKB_KEY_Control_L},  {false, XKB_KEY_Control_L},
+        {true, XKB_KEY_Caps_Lock},  {false, XKB_KEY_Caps_Lock}, {true, XKB_KEY_a},
+        {false, XKB_KEY_a}};
+    ASSERT_TRUE(recorded(expected.size())) << describe(readKeyLog(log_));
+    ASSERT_TRUE(endStream(input));
+    const auto records = recordsBeforeALastKey(log_, *session_->waitForClient("Recorder"));
+    ASSERT_TRUE(records);
+    std::vector<std::pair<bool, std::uint32_t>> received;
+    for (const auto& record : *records)
+        received.emplace_back(record.press, record.keysym);
+    EXPECT_EQ(received, expected) << describe(*records);
+    EXPECT_TRUE(keysLeftDown(*records).empty());
+    EXPECT_EQ(mappings(), mappingsBefore_);
 }
 
 // What the client received of keys other than modifiers: (press, keysym,
@@ -367,7 +454,7 @@ TEST_P(X11InputRewriteTest, KeysTypedWhileARewriteIsDecidedOrItsKeyIsDownFollowI
                                [](const auto& record) { return !record.press && record.keysym == XKB_KEY_Super_L; }) &&
                 typed({records.begin() + static_cast<std::ptrdiff_t>(before), records.end()}).size() >=
                 row.receivedWhileDeciding;
-        })) << describe(readKeyLog(log_));
+        }, keyAnswer)) << describe(readKeyLog(log_));
         row.after(keyboard);
         keyboard.tap(XKB_KEY_a);
         auto received = row.received;
@@ -376,9 +463,8 @@ TEST_P(X11InputRewriteTest, KeysTypedWhileARewriteIsDecidedOrItsKeyIsDownFollowI
         ASSERT_TRUE(eventually([&] {
             const auto records = readKeyLog(log_);
             return typed({records.begin() + static_cast<std::ptrdiff_t>(before), records.end()}).size() >=
-                received.size();
-        })) << describe(readKeyLog(log_));
-        ASSERT_TRUE(eventually([&] { return keysLeftDown(readKeyLog(log_)).empty(); })) << describe(readKeyLog(log_));
+                received.size() && keysLeftDown(records).empty();
+        }, keyAnswer)) << describe(readKeyLog(log_));
         const auto records = readKeyLog(log_);
         EXPECT_EQ(typed({records.begin() + static_cast<std::ptrdiff_t>(before), records.end()}), received)
             << describe(records);
@@ -408,9 +494,9 @@ TEST_P(X11InputRewriteTest, ChordsTypedWhileTheLastRewriteGoesOutAreEachRewritte
         };
         keyboard.chordsApart(XKB_KEY_Control_L, XKB_KEY_c, XKB_KEY_c, roundTrips, roundTrips % 2 == 1);
         keyboard.tap(XKB_KEY_x);
-        ASSERT_TRUE(eventually([&] { return typedThisTime().size() >= received.size(); }))
-            << describe(readKeyLog(log_));
-        ASSERT_TRUE(eventually([&] { return keysLeftDown(readKeyLog(log_)).empty(); })) << describe(readKeyLog(log_));
+        ASSERT_TRUE(eventually([&] {
+            return typedThisTime().size() >= received.size() && keysLeftDown(readKeyLog(log_)).empty();
+        }, keyAnswer)) << describe(readKeyLog(log_));
         ASSERT_EQ(typedThisTime(), received) << describe(readKeyLog(log_));
     }
     EXPECT_EQ(mappings(), mappingsBefore_);
@@ -451,8 +537,8 @@ TEST_P(X11InputRewriteTest, KeysTypedWhileASlowTapDecidesAChordTakenMeanwhileFol
     // Until the tap has begun deciding its `count`th chord.
     const auto deciding = [&](int count) {
         std::unique_lock lock(gate);
-        return tervalin::testing::waitForCondition(changed, lock, X11Session::startLimit,
-                                                   [&] { return entered >= count; }, "the tap deciding a chord");
+        return tervalin::testing::waitForCondition(changed, lock, keyAnswer, [&] { return entered >= count; },
+                                                   "the tap deciding a chord");
     };
     const auto allow = [&](int count) {
         {
@@ -497,9 +583,9 @@ TEST_P(X11InputRewriteTest, KeysTypedWhileASlowTapDecidesAChordTakenMeanwhileFol
             {false, XKB_KEY_c, super}, {true, XKB_KEY_c, super},   {false, XKB_KEY_c, super},
             {true, XKB_KEY_z, 0},      {false, XKB_KEY_z, 0},      {true, XKB_KEY_w, 0},
             {false, XKB_KEY_w, 0}};
-        ASSERT_TRUE(eventually([&] { return typedThisTime().size() >= received.size(); }))
-            << describe(readKeyLog(log_));
-        ASSERT_TRUE(eventually([&] { return keysLeftDown(readKeyLog(log_)).empty(); })) << describe(readKeyLog(log_));
+        ASSERT_TRUE(eventually([&] {
+            return typedThisTime().size() >= received.size() && keysLeftDown(readKeyLog(log_)).empty();
+        }, keyAnswer)) << describe(readKeyLog(log_));
         ASSERT_EQ(typedThisTime(), received) << describe(readKeyLog(log_));
     }
     EXPECT_EQ(mappings(), mappingsBefore_);
@@ -544,62 +630,6 @@ TEST_P(X11InputRewriteTest, KeysTypedWhileADroppedChordIsDecidedOrItsKeyIsDownRe
     }));
 }
 
-// The thread that took the keyboard for a rewrite stands still, with the
-// stream's lock or without, until long after the watchdog let go of the
-// keyboard. Meanwhile the user lets go of none, some or all of the chord's
-// keys, whose releases reach the clients at once, and may go on to another
-// window.
-// Once the thread is back the rewrite goes out all the same, whole, into the
-// window it was typed in, and leaves every key as the user holds it then:
-// nothing stays down, and a key typed after carries no modifier. When that
-// window has lost the focus meanwhile, the rewrite goes nowhere and says so.
-struct LateRewrite {
-    const char* name;
-    // The chord's keys the user lets go of while the thread stands; the
-    // others once the rewrite is out.
-    std::vector<std::uint32_t> letGoWhileStanding;
-    bool focusMoves = false;
-};
-
-const LateRewrite lateRewrites[] = {
-    {"BothHeld", {}},
-    {"ControlHeld", {XKB_KEY_c}},
-    {"NoneHeld", {XKB_KEY_c, XKB_KEY_Control_L}},
-    {"BothHeldFocusMoved", {}, true},
-    {"NoneHeldFocusMoved", {XKB_KEY_c, XKB_KEY_Control_L}, true},
-};
-
-// Where the thread that took the keyboard stands (X11InputOptions::
-// HoldStall::until) until the test lets it go on: at the latest as the
-// test's turn ends, also after a check that failed.
-class Standing {
-public:
-    Standing() = default;
-    Standing(const Standing&) = delete;
-    Standing& operator=(const Standing&) = delete;
-    ~Standing() { end(); }
-
-    void stand()
-    {
-        std::unique_lock lock(mutex_);
-        tervalin::testing::waitForCondition(changed_, lock, X11Session::startLimit, [&] { return ended_; },
-                                            "a standing handler's end");
-    }
-    void end()
-    {
-        {
-            std::lock_guard lock(mutex_);
-            ended_ = true;
-        }
-        changed_.notify_all();
-    }
-
-private:
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    bool ended_ = false;
-};
-
 // Asks the window manager to give `window` the focus, as a pager does:
 // whether the server gives it the keyboard's focus then.
 bool focusOn(X11Session& session, xcb_window_t window, tervalin::testing::WaitSite site = {})
@@ -608,90 +638,229 @@ bool focusOn(X11Session& session, xcb_window_t window, tervalin::testing::WaitSi
     return eventually([&] { return session.state().inputFocus() == window; }, X11Session::startLimit, site);
 }
 
-TEST_P(X11InputRewriteTest, ARewriteThatGoesOutLateLeavesTheKeysAsTheUserHoldsThemAndReachesNoOtherWindow)
+using Received = std::vector<std::tuple<bool, std::uint32_t, int>>;
+const Received theRewrite{{true, XKB_KEY_c, super}, {false, XKB_KEY_c, super}};
+
+// The thread that took the keyboard for a rewrite stands still, at one of
+// three moments: with the stream's lock or without, right after it took the
+// keyboard, or with the lock once the hold's fence is back, just before the
+// postings go out. The watchdog lets go of the keyboard meanwhile. The user
+// may have typed on behind the chord, which the hold took; while the thread
+// stands the user lets go of some of the chord's keys, whose releases reach
+// the clients at once, and may go on to another window and type there.
+// Once the thread is back, what the hold took and the rewrite go out into
+// the window they were typed in, the rewrite made for the keys as the user
+// holds them then, or nowhere once that window has lost the focus, and the
+// log says so; a chord typed in the other window since goes there. Nothing
+// stays down, and a key typed after carries no modifier.
+struct LateRewrite {
+    const char* name;
+    // Typed right behind the chord, while the keyboard waits for its
+    // verdict: the hold takes them.
+    std::vector<std::pair<std::uint32_t, bool>> takenByTheHold;
+    // Let go of while the thread stands; what is still held once the
+    // thread is back is let go of then.
+    std::vector<std::uint32_t> letGoWhileStanding;
+    // Pressed while the thread stands.
+    std::optional<std::uint32_t> pressedWhileStanding;
+    bool focusMoves = false;
+    // The chord typed again, in the other window, while the thread stands.
+    bool chordThere = false;
+    // What the keyboard lets go of between the late rewrite's read of its
+    // keys and the rewrite (X11InputOptions::letGoAmidALateRead).
+    std::optional<std::uint32_t> letGoAmidTheRead;
+    // What the window the chord was typed in, and the other one, receive
+    // before the key typed after (typed()), and how many lines say that
+    // what the hold took went nowhere.
+    Received here;
+    Received there;
+    int wentNowhere = 0;
+    // Also with the thread standing just before the postings go out.
+    bool beforeThePostingsToo = false;
+};
+
+const std::vector<std::pair<std::uint32_t, bool>> chordLetGo{{XKB_KEY_c, false}, {XKB_KEY_Control_L, false}};
+const std::vector<std::pair<std::uint32_t, bool>> xTypedAndLetGo{
+    {XKB_KEY_c, false}, {XKB_KEY_x, true}, {XKB_KEY_x, false}, {XKB_KEY_Control_L, false}};
+
+const LateRewrite lateRewrites[] = {
+    {"BothHeld", {}, {}, {}, false, false, {}, theRewrite, {}, 0, false},
+    {"ControlHeld", {}, {XKB_KEY_c}, {}, false, false, {}, theRewrite, {}, 0, false},
+    {"NoneHeld", {}, {XKB_KEY_c, XKB_KEY_Control_L}, {}, false, false, {}, theRewrite, {}, 0, true},
+    {"BothHeldFocusMoved", {}, {}, {}, true, false, {}, {}, {}, 1, true},
+    {"NoneHeldFocusMoved", {}, {XKB_KEY_c, XKB_KEY_Control_L}, {}, true, false, {}, {}, {}, 1, false},
+    {"KeysTypedBehind",
+     xTypedAndLetGo,
+     {},
+     {},
+     false,
+     false,
+     {},
+     {{true, XKB_KEY_c, super}, {false, XKB_KEY_c, super}, {true, XKB_KEY_x, control}, {false, XKB_KEY_x, control}},
+     {},
+     0,
+     true},
+    {"KeysTypedBehindFocusMoved", xTypedAndLetGo, {}, {}, true, false, {}, {}, {}, 1, true},
+    {"AChordTypedInTheOtherWindow", chordLetGo, {}, {}, true, true, {}, {}, theRewrite, 1, true},
+    {"ATargetModifierLetGoOfAmidTheRead", {}, {}, XKB_KEY_Super_L, false, false, XKB_KEY_Super_L, theRewrite, {}, 0,
+     false},
+};
+
+using Moment = X11InputOptions::HoldStall::Mode;
+
+struct LateCase {
+    std::size_t row = 0;
+    Moment moment = Moment::afterTheLock;
+};
+
+std::vector<LateCase> lateCases()
 {
-    using Mode = X11InputOptions::HoldStall::Mode;
+    std::vector<LateCase> cases;
+    for (std::size_t row = 0; row < std::size(lateRewrites); ++row) {
+        cases.push_back({row, Moment::afterTheLock});
+        cases.push_back({row, Moment::holdingTheLock});
+        if (lateRewrites[row].beforeThePostingsToo)
+            cases.push_back({row, Moment::beforeThePostings});
+    }
+    return cases;
+}
+
+class X11LateRewriteTest
+    : public X11RewriteFixture,
+      public ::testing::WithParamInterface<std::tuple<X11SessionInput::Keyboard, LateCase>> {
+protected:
+    void SetUp() override
+    {
+        X11RewriteFixture::SetUp();
+        if (IsSkipped() || HasFatalFailure())
+            return;
+        useKeyboard(std::get<0>(GetParam()));
+    }
+};
+
+TEST_P(X11LateRewriteTest, ARewriteThatGoesOutLateLeavesTheKeysAsTheUserHoldsThemAndReachesNoOtherWindow)
+{
+    const LateRewrite& row = lateRewrites[std::get<1>(GetParam()).row];
+    const Moment moment = std::get<1>(GetParam()).moment;
     open();
     const auto otherLog = session_->directory() / "other.log";
     session_->startKeyRecorder("Other", "Other", otherLog);
     const auto recorder = session_->waitForClient("Recorder");
     const auto other = session_->waitForClient("Other");
     ASSERT_TRUE(recorder && other) << session_->logs();
+    ASSERT_TRUE(focusOn(*session_, *recorder)) << session_->logs();
     const ScopedLogCapture logged(ScopedLogCapture::Stderr::passThrough);
     const auto wentNowhere = [&] {
         const auto lines = logged.messagesAt(LogLevel::notice);
-        return std::count_if(lines.begin(), lines.end(),
-                             [](const std::string& line) { return line.find("went nowhere") != std::string::npos; });
+        return static_cast<int>(std::count_if(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("went nowhere") != std::string::npos;
+        }));
     };
     const auto received = [](const std::filesystem::path& log, std::size_t from) {
         const auto records = readKeyLog(log);
         return typed({records.begin() + static_cast<std::ptrdiff_t>(std::min(from, records.size())), records.end()});
     };
-    const std::vector<std::tuple<bool, std::uint32_t, int>> rewrite{{true, XKB_KEY_c, super},
-                                                                    {false, XKB_KEY_c, super}};
-    const std::vector<std::tuple<bool, std::uint32_t, int>> typedAfter{{true, XKB_KEY_k, 0}, {false, XKB_KEY_k, 0}};
     auto& keyboard = session_->input();
-    for (const auto& row : lateRewrites) {
-        for (const auto mode : {Mode::afterTheLock, Mode::holdingTheLock}) {
-            SCOPED_TRACE(row.name);
-            SCOPED_TRACE(mode == Mode::afterTheLock ? "after the lock" : "holding the lock");
-            ASSERT_TRUE(focusOn(*session_, *recorder)) << session_->logs();
-            tervalin::testing::HoldMarkWatch marks(session_->display());
-            Standing standing;
-            X11InputSystem input(session_->display(), trust_, std::chrono::milliseconds(200),
-                                 X11InputOptions{true, std::nullopt,
-                                                 {X11Session::startLimit, mode, [&standing] { standing.stand(); }}});
-            // Before the stream goes, which waits for the thread.
-            const struct EndOfStanding {
-                Standing& standing;
-                ~EndOfStanding() { standing.end(); }
-            } endOfStanding{standing};
-            auto tap = makeRewritingTap(input);
-            const auto before = readKeyLog(log_).size();
-            const auto otherBefore = readKeyLog(otherLog).size();
-            const auto nowhereBefore = wentNowhere();
+    tervalin::testing::HoldMarkWatch marks(session_->display());
+    // Covers the test's waits while the thread stands: the let-go and the
+    // focus.
+    testing::Standing standing(keyAnswer + X11Session::startLimit);
+    X11InputOptions options{true, std::nullopt, {X11Session::startLimit, moment, [&standing] { standing.stand(); }}};
+    if (row.letGoAmidTheRead)
+        options.letGoAmidALateRead = keyboard.keycode(*row.letGoAmidTheRead);
+    std::optional<X11InputSystem> input(std::in_place, session_->display(), trust_, std::chrono::milliseconds(200),
+                                        options);
+    // Before the stream goes, which waits for the thread.
+    const struct EndOfStanding {
+        testing::Standing& standing;
+        ~EndOfStanding() { standing.end(); }
+    } endOfStanding{standing};
+    auto tap = makeRewritingTap(*input);
+    const auto before = readKeyLog(log_).size();
+    const auto otherBefore = readKeyLog(otherLog).size();
 
-            keyboard.press(XKB_KEY_Control_L);
-            keyboard.press(XKB_KEY_c);
-            // Taken, and let go of by the watchdog while the thread stands.
-            ASSERT_TRUE(eventually([&] { return marks.lastStood().has_value(); }));
-            for (const auto key : row.letGoWhileStanding)
-                keyboard.release(key);
-            if (row.focusMoves)
-                ASSERT_TRUE(focusOn(*session_, *other)) << session_->logs();
-            keyboard.sync();
-            standing.end();
-            // The thread is back: the rewrite is out, wherever it went, or
-            // went nowhere.
-            ASSERT_TRUE(eventually([&] {
-                return received(log_, before).size() >= rewrite.size() ||
-                    received(otherLog, otherBefore).size() >= rewrite.size() || wentNowhere() > nowhereBefore;
-            })) << describe(readKeyLog(log_)) << describe(readKeyLog(otherLog));
-            for (const auto key : {XKB_KEY_c, XKB_KEY_Control_L}) {
-                if (std::find(row.letGoWhileStanding.begin(), row.letGoWhileStanding.end(), key) ==
-                    row.letGoWhileStanding.end())
-                    keyboard.release(key);
-            }
-            keyboard.tap(XKB_KEY_k);
-
-            auto expected = row.focusMoves ? typedAfter : rewrite;
-            if (!row.focusMoves)
-                expected.insert(expected.end(), typedAfter.begin(), typedAfter.end());
-            const auto& focused = row.focusMoves ? otherLog : log_;
-            const auto focusedBefore = row.focusMoves ? otherBefore : before;
-            ASSERT_TRUE(eventually([&] { return received(focused, focusedBefore).size() >= expected.size(); }))
-                << describe(readKeyLog(focused));
-            EXPECT_EQ(received(focused, focusedBefore), expected) << describe(readKeyLog(focused));
-            EXPECT_TRUE(received(row.focusMoves ? log_ : otherLog, row.focusMoves ? before : otherBefore).empty())
-                << describe(readKeyLog(log_)) << describe(readKeyLog(otherLog));
-            EXPECT_EQ(wentNowhere() - nowhereBefore, row.focusMoves ? 1 : 0);
-            // The window that lost the focus may believe a key the user held
-            // then down still, as it does for any key.
-            const auto records = readKeyLog(focused);
-            EXPECT_TRUE(keysLeftDown({records.begin() + static_cast<std::ptrdiff_t>(focusedBefore), records.end()}).empty())
-                << describe(records);
-        }
+    // The keys the user holds, as the chord and what follows leave them.
+    std::vector<std::uint32_t> held;
+    const auto follow = [&](std::uint32_t key, bool press) {
+        std::erase(held, key);
+        if (press)
+            held.push_back(key);
+    };
+    // All in before the stream can answer the chord: what follows it waits
+    // behind it, and the hold takes it.
+    std::vector<std::pair<std::uint32_t, bool>> typedFirst{{XKB_KEY_Control_L, true}, {XKB_KEY_c, true}};
+    typedFirst.insert(typedFirst.end(), row.takenByTheHold.begin(), row.takenByTheHold.end());
+    keyboard.strokesAtOnce(typedFirst);
+    for (const auto& [key, press] : typedFirst)
+        follow(key, press);
+    // Taken, and let go of by the watchdog while the thread stands.
+    ASSERT_TRUE(eventually([&] { return marks.lastStood().has_value(); }, keyAnswer));
+    for (const auto key : row.letGoWhileStanding) {
+        keyboard.release(key);
+        follow(key, false);
     }
+    if (row.pressedWhileStanding) {
+        keyboard.press(*row.pressedWhileStanding);
+        follow(*row.pressedWhileStanding, true);
+    }
+    if (row.focusMoves)
+        ASSERT_TRUE(focusOn(*session_, *other)) << session_->logs();
+    // The keyboard waits for the stream's verdict on it meanwhile.
+    if (row.chordThere)
+        keyboard.chord({XKB_KEY_Control_L}, XKB_KEY_c);
+    keyboard.sync();
+    if (row.letGoAmidTheRead)
+        follow(*row.letGoAmidTheRead, false);
+    standing.end();
+    // The thread is back: what it had to post is out, wherever it went, or
+    // went nowhere; and so is a key let go of amid the late rewrite's read,
+    // which the stream took and lets go of behind the rewrite.
+    const auto letGoAmid = [&] {
+        const auto records = readKeyLog(log_);
+        return !row.letGoAmidTheRead ||
+            std::any_of(records.begin() + static_cast<std::ptrdiff_t>(std::min(before, records.size())), records.end(),
+                        [&](const auto& record) { return !record.press && record.keysym == *row.letGoAmidTheRead; });
+    };
+    ASSERT_TRUE(eventually([&] {
+        return received(log_, before).size() >= row.here.size() &&
+            received(otherLog, otherBefore).size() >= row.there.size() && wentNowhere() >= row.wentNowhere &&
+            letGoAmid();
+    }, keyAnswer)) << "here:\n" << describe(readKeyLog(log_)) << "there:\n" << describe(readKeyLog(otherLog));
+    for (const auto key : std::vector<std::uint32_t>(held))
+        keyboard.release(key);
+    keyboard.tap(XKB_KEY_k);
+
+    // The key typed after goes where the focus is.
+    auto here = row.here;
+    auto there = row.there;
+    for (const bool press : {true, false})
+        (row.focusMoves ? there : here).emplace_back(press, XKB_KEY_k, 0);
+    // The window with the focus first: the other takes it for its last key.
+    ASSERT_TRUE(endStream(input));
+    std::optional<std::vector<tervalin::testing::KeyRecord>> hereRecords;
+    std::optional<std::vector<tervalin::testing::KeyRecord>> thereRecords;
+    if (row.focusMoves)
+        thereRecords = recordsBeforeALastKey(otherLog, *other);
+    hereRecords = recordsBeforeALastKey(log_, *recorder);
+    if (!row.focusMoves)
+        thereRecords = recordsBeforeALastKey(otherLog, *other);
+    ASSERT_TRUE(hereRecords && thereRecords);
+    EXPECT_EQ(typed({hereRecords->begin() + static_cast<std::ptrdiff_t>(before), hereRecords->end()}), here)
+        << "here:\n" << describe(*hereRecords);
+    EXPECT_EQ(typed({thereRecords->begin() + static_cast<std::ptrdiff_t>(otherBefore), thereRecords->end()}), there)
+        << "there:\n" << describe(*thereRecords);
+    EXPECT_EQ(wentNowhere(), row.wentNowhere);
+    // The window that lost the focus may believe a key the user held then
+    // down still, as it does for any key; the server holds none.
+    const auto& focused = row.focusMoves ? *thereRecords : *hereRecords;
+    const auto focusedBefore = static_cast<std::ptrdiff_t>(row.focusMoves ? otherBefore : before);
+    EXPECT_TRUE(keysLeftDown({focused.begin() + focusedBefore, focused.end()}).empty()) << describe(focused);
+    xcb_connection_t* c = session_->connection()->get();
+    const auto keymap = x11Reply(xcb_query_keymap_reply(c, xcb_query_keymap(c), nullptr));
+    ASSERT_TRUE(keymap);
+    EXPECT_TRUE(std::all_of(std::begin(keymap->keys), std::end(keymap->keys), [](std::uint8_t keys) { return keys == 0; }))
+        << "a key stays down on the server";
+    EXPECT_EQ(mappings(), mappingsBefore_);
 }
 
 INSTANTIATE_TEST_SUITE_P(Keyboards, X11InputRewriteTest,
@@ -699,6 +868,20 @@ INSTANTIATE_TEST_SUITE_P(Keyboards, X11InputRewriteTest,
                          [](const auto& testInfo) {
                              return testInfo.param == X11SessionInput::Keyboard::xtest ? "XTestKeyboard" : "ServerKeyboard";
                          });
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, X11LateRewriteTest,
+    ::testing::Combine(::testing::Values(X11SessionInput::Keyboard::xtest, X11SessionInput::Keyboard::server),
+                       ::testing::ValuesIn(lateCases())),
+    [](const ::testing::TestParamInfo<X11LateRewriteTest::ParamType>& info) {
+        const auto keyboard = std::get<0>(info.param);
+        const LateCase lateCase = std::get<1>(info.param);
+        const char* moment = lateCase.moment == Moment::afterTheLock     ? "AfterTheLock"
+                             : lateCase.moment == Moment::holdingTheLock ? "HoldingTheLock"
+                                                                         : "BeforeThePostings";
+        return std::string(lateRewrites[lateCase.row].name) + moment +
+            (keyboard == X11SessionInput::Keyboard::xtest ? "XTestKeyboard" : "ServerKeyboard");
+    });
 
 // The grabs follow Caps Lock and Num Lock, whether a key or a program
 // turns them on or off, and a chord right after a lock key is held back.
@@ -731,7 +914,7 @@ TEST_F(X11InputSystemTest, ChordsAreHeldBackWhicheverLocksAreOn)
         ASSERT_TRUE(eventually([&] {
             const auto before = readKeyLog(log_).size();
             keyboard.chord({XKB_KEY_Control_L}, XKB_KEY_c);
-            return recorded(before + 4) && supers() > rewritten;
+            return recorded(before + 4, keyAnswer) && supers() > rewritten;
         })) << describe(readKeyLog(log_));
         rewritten = supers();
     }
@@ -742,16 +925,17 @@ TEST_F(X11InputSystemTest, ChordsAreHeldBackWhicheverLocksAreOn)
     for (auto toggle : toggles) {
         keyboard.tap(toggle);
         keyboard.chord({XKB_KEY_Control_L}, XKB_KEY_c);
-        ASSERT_TRUE(eventually([&] { return supers() == rewritten + 1; })) << describe(readKeyLog(log_));
+        ASSERT_TRUE(eventually([&] { return supers() == rewritten + 1; }, keyAnswer)) << describe(readKeyLog(log_));
         ++rewritten;
     }
-    EXPECT_TRUE(eventually([&] { return keysLeftDown(readKeyLog(log_)).empty(); })) << describe(readKeyLog(log_));
+    EXPECT_TRUE(eventually([&] { return keysLeftDown(readKeyLog(log_)).empty(); }, keyAnswer))
+        << describe(readKeyLog(log_));
 }
 
 TEST_F(X11InputSystemTest, ADroppedChordNeverReachesTheClientAndAnUnchangedOneDoes)
 {
-    X11InputSystem input(session_->display(), trust_, patientTap);
-    auto tap = makeTap(input, [](InputEvent& event) -> InputEvent* {
+    std::optional<X11InputSystem> input(std::in_place, session_->display(), trust_, patientTap);
+    auto tap = makeTap(*input, [](InputEvent& event) -> InputEvent* {
         return event.integerValueField(InputEventField::keyboardEventKeycode) == keyX ? nullptr : &event;
     });
     KeyChordSet chords;
@@ -765,7 +949,13 @@ TEST_F(X11InputSystemTest, ADroppedChordNeverReachesTheClientAndAnUnchangedOneDo
         {true, XKB_KEY_Control_L}, {false, XKB_KEY_Control_L}, {true, XKB_KEY_Control_L},
         {true, XKB_KEY_c},         {false, XKB_KEY_c},         {false, XKB_KEY_Control_L}};
     ASSERT_TRUE(recorded(expected.size())) << describe(readKeyLog(log_));
-    EXPECT_EQ(strokes(log_), expected) << describe(readKeyLog(log_));
+    ASSERT_TRUE(endStream(input));
+    const auto records = recordsBeforeALastKey(log_, *session_->waitForClient("Recorder"));
+    ASSERT_TRUE(records);
+    std::vector<std::pair<bool, std::uint32_t>> received;
+    for (const auto& record : *records)
+        received.emplace_back(record.press, record.keysym);
+    EXPECT_EQ(received, expected) << describe(*records);
 }
 
 // While another client holds the keyboard, our grab catches nothing: a

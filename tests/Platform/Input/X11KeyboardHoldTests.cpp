@@ -10,6 +10,7 @@
 #include "Platform/X11/X11Connection.h"
 #include "Platform/X11/X11Reply.h"
 #include "tests/Platform/Input/LoopThread.h"
+#include "tests/Platform/Input/Standing.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@
 #include <chrono>
 #include <cstdlib>
 #include <functional>
-#include <future>
 #include <mutex>
 #include <vector>
 
@@ -36,7 +36,8 @@ using tervalin::testing::X11Session;
 constexpr std::uint16_t droppedKey = 7;
 
 // The hold that follows a dropped chord (Control+X), as other clients see
-// it on the display, while the thread that took the keyboard stands still.
+// it on the display, while the thread that took the keyboard stands still
+// until the test lets it go on.
 class X11KeyboardHoldTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -52,17 +53,19 @@ protected:
         marks_.emplace(session_->display());
     }
 
-    std::unique_ptr<X11InputSystem> startInput(Duration tapTimeout, X11InputOptions::HoldStall stall)
+    // The thread that takes the keyboard for a hold stands, at `mode`,
+    // until `standing` lets it go on.
+    std::unique_ptr<X11InputSystem> startInput(Duration tapTimeout, X11InputOptions::HoldStall::Mode mode,
+                                               testing::Standing& standing)
     {
-        auto input = std::make_unique<X11InputSystem>(session_->display(), std::make_shared<SimProcessTrust>(true, true),
-                                                      tapTimeout, X11InputOptions{true, std::nullopt, stall});
+        auto input = std::make_unique<X11InputSystem>(
+            session_->display(), std::make_shared<SimProcessTrust>(true, true), tapTimeout,
+            X11InputOptions{true, std::nullopt, {X11Session::startLimit, mode, [&standing] { standing.stand(); }}});
         tap_ = input->createSessionEventTap(
             inputEventMaskBit(InputEventType::keyDown) | inputEventMaskBit(InputEventType::keyUp),
-            [this](InputEventType type, InputEvent& event) -> InputEvent* {
+            [](InputEventType, InputEvent& event) -> InputEvent* {
                 if (event.integerValueField(InputEventField::keyboardEventKeycode) != droppedKey)
                     return &event;
-                if (type == InputEventType::keyDown && beforeDrop_)
-                    beforeDrop_();
                 return nullptr;
             });
         EXPECT_TRUE(tap_ && tap_->addToRunLoop(loop_.loop()));
@@ -103,20 +106,27 @@ protected:
     std::optional<tervalin::testing::HoldMarkWatch> marks_;
     testing::LoopThread loop_;
     std::shared_ptr<EventTap> tap_;
-    // Run on the pump's thread before the chord is dropped, while the
-    // keyboard waits for the verdict.
-    std::function<void()> beforeDrop_;
 };
 
-// The thread stands still once it has let go of the stream, whose watchdog
-// lets go of the hold at its limit: the mark stands exactly while the
-// keyboard is taken, and the display knows which client holds it.
+// The stream goes before the fixture, and waits for its thread: the thread
+// is let go on before, also after a check that failed.
+struct EndOfStanding {
+    testing::Standing& standing;
+    ~EndOfStanding() { standing.end(); }
+};
+
+// The thread stands still once it has let go of the stream: the mark
+// stands exactly while the hold takes the keyboard, and the display knows
+// which client holds it. The thread ends the hold itself once the test has
+// looked; the watchdog's let-go takes the keyboard and the mark away in the
+// same order (X11StuckHoldTest).
 TEST_F(X11KeyboardHoldTest, TheMarkStandsExactlyWhileTheHoldTakesTheKeyboard)
 {
-    // The watchdog's limit long enough for the test to look at the keyboard
-    // while the hold takes it, however busy the machine; the thread stands
-    // twice as long.
-    const auto input = startInput(5s, {10s, X11InputOptions::HoldStall::Mode::afterTheLock});
+    // The thread stands while the test looks for the mark and at the
+    // keyboard, 30 s each; the watchdog lets go of the hold only after that.
+    testing::Standing standing(2 * X11Session::startLimit);
+    const auto input = startInput(3 * X11Session::startLimit, X11InputOptions::HoldStall::Mode::afterTheLock, standing);
+    const EndOfStanding endOfStanding{standing};
     xcb_connection_t* c = other_->get();
     const auto owner = x11Reply(xcb_get_selection_owner_reply(
         c, xcb_get_selection_owner(c, other_->atoms().get(inputAgentSelection)), nullptr));
@@ -126,6 +136,8 @@ TEST_F(X11KeyboardHoldTest, TheMarkStandsExactlyWhileTheHoldTakesTheKeyboard)
     ASSERT_TRUE(eventually([&] { return marks_->marked(); }));
     // The mark goes on just before the grab: taken a moment later.
     EXPECT_TRUE(eventually([&] { return !keyboardFree(); })) << "marked, and taken";
+    EXPECT_TRUE(marks_->marked()) << "taken while the hold stands";
+    standing.end();
     // Taken away just after the ungrab: free once unmarked.
     ASSERT_TRUE(eventually([&] { return !marks_->marked(); }));
     EXPECT_TRUE(keyboardFree()) << "unmarked, and free";
@@ -136,28 +148,24 @@ TEST_F(X11KeyboardHoldTest, TheMarkStandsExactlyWhileTheHoldTakesTheKeyboard)
 // same, the keys typed then reach the client while the thread still
 // stands, and the stream says it held the keyboard too long until the
 // thread is back. What the hold took before (the chord's own Control going
-// up) follows then. Each verdict is on what stands (the thread still
-// stands while the stream says so), not on how long a busy machine took.
+// up) follows then. Each verdict is on what stands (the thread stands until
+// the test lets it go on), not on how long a busy machine took.
 class X11StuckHoldTest : public X11KeyboardHoldTest,
                          public ::testing::WithParamInterface<X11InputOptions::HoldStall::Mode> {};
 
 TEST_P(X11StuckHoldTest, TheWatchdogLetsGoOfAHoldTheThreadThatTookItDoesNotEnd)
 {
-    // The stream says it holds the keyboard too long exactly until the
-    // thread is back: what happens while it says so happens while the
-    // thread stands, which it does for far longer than the test needs.
-    // The chord is dropped only once all its keys are in the server, which
-    // keeps them while the keyboard waits for the verdict: the hold takes
-    // its releases however late a busy machine sent them, where keys that
-    // reach the server after the watchdog let go of the hold pass it.
-    std::promise<void> typed;
-    beforeDrop_ = [chord = typed.get_future().share()] { chord.wait(); };
-    // The tap's limit, the hold's too, long enough for the test to type the
-    // chord before it and short beside the thread's standing.
-    const auto input = startInput(2s, {12s, GetParam()});
-    session_->input().chord({XKB_KEY_Control_L}, XKB_KEY_x);
-    session_->input().sync();
-    typed.set_value();
+    // The thread stands while the test looks for the hold's let-go and at
+    // the keys typed since, 30 s each.
+    testing::Standing standing(4 * X11Session::startLimit);
+    // The hold's limit is the tap's, which only the thread's own decision
+    // needs: the whole chord is in the server before the stream can answer
+    // it (the keyboard keeps it while it waits for the verdict), and the
+    // hold takes its releases however late a busy machine sent them.
+    const auto input = startInput(std::chrono::seconds(2), GetParam(), standing);
+    const EndOfStanding endOfStanding{standing};
+    session_->input().strokesAtOnce(
+        {{XKB_KEY_Control_L, true}, {XKB_KEY_x, true}, {XKB_KEY_x, false}, {XKB_KEY_Control_L, false}});
     ASSERT_TRUE(eventually([&] { return marks_->marked(); }));
     ASSERT_TRUE(eventually([&] { return !marks_->marked(); }));
     // The watchdog says so just after it let go; it stops saying so only once
@@ -166,8 +174,9 @@ TEST_P(X11StuckHoldTest, TheWatchdogLetsGoOfAHoldTheThreadThatTookItDoesNotEnd)
 
     session_->input().type("ok");
     ASSERT_TRUE(eventually([&] { return letGoOf(XKB_KEY_k); })) << describe(readKeyLog(log_));
-    EXPECT_TRUE(input->holdsKeyboardTooLong()) << "they came while the thread still stood";
+    EXPECT_TRUE(input->holdsKeyboardTooLong()) << "the thread still stands";
     EXPECT_FALSE(letGoOf(XKB_KEY_Control_L)) << describe(readKeyLog(log_));
+    standing.end();
     EXPECT_TRUE(eventually([&] { return !input->holdsKeyboardTooLong(); }));
     EXPECT_TRUE(eventually([&] { return letGoOf(XKB_KEY_Control_L); })) << describe(readKeyLog(log_));
 }
@@ -178,9 +187,13 @@ TEST_P(X11StuckHoldTest, TheWatchdogLetsGoOfAHoldTheThreadThatTookItDoesNotEnd)
 // client all the same, behind that fence. No key stays down.
 TEST_P(X11StuckHoldTest, KeysTheGrabTookAfterTheHoldsFenceReachTheClientOnceTheThreadIsBack)
 {
+    // The thread stands while the test looks for the mark and its end, 30 s
+    // each.
+    testing::Standing standing(2 * X11Session::startLimit);
     // The keys go up long before the watchdog's limit, however busy the
     // machine.
-    const auto input = startInput(5s, {10s, GetParam()});
+    const auto input = startInput(std::chrono::seconds(5), GetParam(), standing);
+    const EndOfStanding endOfStanding{standing};
     session_->input().press(XKB_KEY_Control_L);
     session_->input().press(XKB_KEY_x);
     session_->input().sync();
@@ -189,6 +202,7 @@ TEST_P(X11StuckHoldTest, KeysTheGrabTookAfterTheHoldsFenceReachTheClientOnceTheT
     session_->input().release(XKB_KEY_Control_L);
     session_->input().sync();
     ASSERT_TRUE(eventually([&] { return !marks_->marked(); }));
+    standing.end();
     EXPECT_TRUE(eventually([&] { return letGoOf(XKB_KEY_Control_L); })) << describe(readKeyLog(log_));
     EXPECT_FALSE(letGoOf(XKB_KEY_x)) << "the dropped chord's key never went down for the client";
 }

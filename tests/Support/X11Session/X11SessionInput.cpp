@@ -98,6 +98,15 @@ void X11SessionInput::chord(std::initializer_list<std::uint32_t> modifiers, std:
         release(*modifier);
 }
 
+void X11SessionInput::strokesAtOnce(const std::vector<std::pair<std::uint32_t, bool>>& keys)
+{
+    xcb_grab_server(connection_.get());
+    for (const auto& [keysym, press] : keys)
+        queueFake(press ? XCB_KEY_PRESS : XCB_KEY_RELEASE, keycode(keysym));
+    xcb_ungrab_server(connection_.get());
+    connection_.flush();
+}
+
 void X11SessionInput::chordsApart(std::uint32_t modifier, std::uint32_t first, std::uint32_t second, int roundTrips,
                                   bool letGoBetween)
 {

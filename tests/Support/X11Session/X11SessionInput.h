@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <xcb/xcb.h>
@@ -42,6 +43,10 @@ public:
     void releaseKeycode(xcb_keycode_t keycode);
     // Modifiers down in order, the key down and up, modifiers up in reverse.
     void chord(std::initializer_list<std::uint32_t> modifiers, std::uint32_t key);
+    // Keys down (true) or up, in one write that the server serves alone:
+    // every one of them is in before another client's request is served,
+    // however long this process takes to send them.
+    void strokesAtOnce(const std::vector<std::pair<std::uint32_t, bool>>& keys);
     // Two chords of one modifier as a quick hand types them: the second
     // `roundTrips` round trips after the first key, the modifier held
     // throughout or let go of and pressed again in between.
