@@ -58,7 +58,7 @@ tervalin_test_timeout(TervalinRecordingEndToEndTests 480
 tervalin_test_timeout(TervalinRecordWindowEndToEndTests 750
   "A test's waits in a row come to 680 s at most: the sound server's start 20 s, the X server's, the bus's and openbox's 150 s, the client 30 s, a region chosen and the recording started 120 s, its stop, the kill and the kept file 150 s, the next start and its notice 90 s, and the file's reveal and its playing 120 s")
 tervalin_test_timeout(TervalinSettingsEndToEndTests 840
-  "A test's waits in a row come to 790 s at most: the X server's and openbox's start 120 s, the tray 30 s, both agents' answers 180 s, the strip, the window and its closing 120 s, the tray's icons and two rounds of a click on its item 130 s, and the menu's Settings, the search and two switches of Windows Mode 210 s")
+  "A test's waits in a row come to 820 s at most: the X server's and openbox's start 120 s, the tray 30 s, both agents' answers 180 s, the strip, the window and its closing 120 s, the tray's icons and two rounds of a click on its item 130 s, and the menu's Settings, the search (the window's turn and its listing) and two switches of Windows Mode 240 s")
 tervalin_test_timeout(TervalinTaskbarPagesEndToEndTests 840
   "A test's waits in a row come to 810 s at most: the X server's, the buses' and openbox's start 180 s, two clients 60 s, the window agent's answer, the settings window and its place on the bus 180 s, the section 60 s, a row and its menu 210 s, and the strip and the pinned list 120 s")
 tervalin_test_timeout(TervalinMediaPagesEndToEndTests 900
