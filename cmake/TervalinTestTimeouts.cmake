@@ -87,8 +87,8 @@ tervalin_test_timeout(FileManagerEndToEndTests 1470
   "A test's waits in a row come to 1410 s at most: the X server's, the buses' and openbox's start 180 s, the file manager and its view 90 s, and ten steps of a minute each and two looks of three minutes for Nautilus's cells, each what a starved machine's file manager needs")
 tervalin_test_timeout(TervalinAppEndToEndTests 690
   "A test's waits in a row come to 635 s at most: the X server's and openbox's start 120 s, the tray 30 s, the application and its agents 120 s, a damaged file's defaults and the agents following them 240 s, and the application's end and the agents' word 125 s")
-tervalin_test_timeout(TervalinRunningCopyEndToEndTests 540
-  "A test's waits in a row come to 510 s at most: the X server's, the buses' and openbox's start 180 s, the first copy's tray icons, strip and start 120 s, two later starts 60 s, the window's showing and going 40 s, the copies counted 20 s, and the copy, the window manager and the tray caught up twice 60 s")
+tervalin_test_timeout(TervalinRunningCopyEndToEndTests 570
+  "A test's waits in a row come to 540 s at most: the X server's, the buses' and openbox's start 180 s, the first copy's tray icons, strip and start 120 s, two later starts 60 s, the window's showing and going 40 s, the copies counted 20 s, and the copy, the window manager and the tray caught up three times 90 s")
 tervalin_test_timeout(TervalinAppWindowManagerKeysEndToEndTests 840
   "A test's waits in a row come to 810 s at most: the X server's, the bus's, dconf's and openbox's start 180 s, openbox started again with the system's configuration and the application with its agents 180 s, three rounds of Alt+Tab and Windows Mode switched 390 s, and the agent's word 60 s")
 tervalin_test_timeout(TervalinAppKeyboardGuardEndToEndTests 570
