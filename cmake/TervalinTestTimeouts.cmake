@@ -137,7 +137,7 @@ tervalin_test_timeout(PlatformX11Tests 270
   "A test's waits in a row come to 240 s at most: the X server's and openbox's start 120 s, and four waits of 30 s on deliveries")
 tervalin_test_timeout(TervalinAppX11Tests 300
   "A test's waits in a row come to 270 s at most: the X server's and openbox's start 120 s, the client's focus 30 s, and four waits of 30 s on the hot key")
-tervalin_test_timeout(TervalinTaskManagerX11Tests 360
-  "A test's waits in a row come to 330 s at most: the X server's and openbox's start 120 s, the client 60 s, and five waits of 30 s on the task manager's window and the focus")
+tervalin_test_timeout(TervalinTaskManagerX11Tests 450
+  "A test's waits in a row come to 420 s at most: the X server's and openbox's start 120 s, the clients 90 s, and seven waits of 30 s on the task manager's window and the focus")
 tervalin_test_timeout(TervalinTestWatchdogTests 330
   "A test's waits in a row come to 300 s at most: the hanging program's run, its output, end and errors' end 90 s each, and its child's end 30 s")
