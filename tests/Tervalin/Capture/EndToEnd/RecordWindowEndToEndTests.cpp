@@ -24,7 +24,6 @@
 #include <map>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 namespace tervalin::testing {
 namespace {
@@ -371,8 +370,20 @@ TEST_F(RecordWindowEndToEndTest, ARegionRecordingStoppedFromTheHudIsSavedAndReve
     EXPECT_TRUE(eventually([&] { return !configWindowShown(); }));
     const Box hud = hudOnScreen();
     EXPECT_FALSE(hud.overlaps(region)) << *last("hud ");
-    // What the user records before pressing Stop.
-    std::this_thread::sleep_for(3s);
+    // What the user records before pressing Stop: the HUD shows before the
+    // recording's start has answered, and the Stop comes once it has begun
+    // and a second of it is on disk, however far a busy machine's encoder
+    // is behind the screen.
+    ASSERT_TRUE(eventually([&] { return last("recording").has_value(); }, 30s)) << log();
+    Played beforeTheStop;
+    ASSERT_TRUE(eventually(
+        [&] {
+            const auto found = cachedRecordings();
+            beforeTheStop = found.size() == 1 ? play(found.front()) : Played{};
+            return beforeTheStop.lastSeconds >= 1.0;
+        },
+        60s))
+        << beforeTheStop.lastSeconds << " s on disk\n" << log();
     std::pair<int, int> stop;
     std::istringstream(*last("hudstop ")) >> stop.first >> stop.second;
     click(stop);
@@ -393,6 +404,9 @@ TEST_F(RecordWindowEndToEndTest, ARegionRecordingStoppedFromTheHudIsSavedAndReve
                                  std::regex(R"(Pelvarin Recording \d{4}-\d\d-\d\dT\d\d-\d\d-\d\dZ\.mp4)")))
         << saved;
     EXPECT_GT(std::filesystem::file_size(saved), 1'000u);
+    const Played played = play(saved);
+    EXPECT_FALSE(played.failed);
+    EXPECT_GE(played.lastSeconds, beforeTheStop.lastSeconds) << "what was recorded before the Stop is saved";
     // The file manager is asked for the saved file by its URI.
     const std::string uri = std::regex_replace("file://" + saved.string(), std::regex(" "), "%20");
     EXPECT_EQ(fileManager->calls().front(), (FakeFileManager1::Call{"ShowItems", {uri}}))
