@@ -7,6 +7,8 @@
 #include "WindowManagerTurn.h"
 #include "X11Session.h"
 
+#include "tests/Support/StoppedProcess.h"
+
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -208,26 +210,6 @@ protected:
         askToSettle(*session_, settings);
         return eventually([&] { return snip_->lines("settled").size() > before; }, X11Session::startLimit, site);
     }
-
-    // The X server stands still while it lives, as a server does that is
-    // busy with another client. Nothing of the test may ask it anything
-    // meanwhile.
-    class StoppedServer {
-    public:
-        explicit StoppedServer(pid_t server) : server_(server), stopped_(::kill(server, SIGSTOP) == 0) {}
-        ~StoppedServer()
-        {
-            if (stopped_)
-                ::kill(server_, SIGCONT);
-        }
-        StoppedServer(const StoppedServer&) = delete;
-        StoppedServer& operator=(const StoppedServer&) = delete;
-        bool stopped() const { return stopped_; }
-
-    private:
-        pid_t server_;
-        bool stopped_;
-    };
 
     // What the screen shows (our overlay, while one is up), 0xRRGGBB row by
     // row.
@@ -615,8 +597,10 @@ TEST_F(SnipEndToEndTest, TheEditorsOpeningWaitsOnNoServerAndRemembersTheWindowTh
         << "the client knows the active window as " << active << "\n" << session_->logs();
     ASSERT_TRUE(clientSettled(*settings)) << session_->logs();
 
+    // The X server stands still, as a server does that is busy with another
+    // client; nothing of the test asks it anything meanwhile.
     {
-        const StoppedServer stopped(session_->serverProcess());
+        const StoppedProcess stopped(session_->serverProcess());
         ASSERT_TRUE(stopped.stopped());
         snip_->send("focus-begin");
         EXPECT_TRUE(eventually([&] { return snip_->lines("focus began").size() == 1; }))
@@ -646,7 +630,7 @@ TEST_F(SnipEndToEndTest, TheEditorsClosingWaitsOnNoServerAndTheWindowsThatSteppe
     ASSERT_TRUE(clientSettled(*settings)) << session_->logs();
 
     {
-        const StoppedServer stopped(session_->serverProcess());
+        const StoppedProcess stopped(session_->serverProcess());
         ASSERT_TRUE(stopped.stopped());
         snip_->send("focus-begin");
         ASSERT_TRUE(eventually([&] { return snip_->lines("focus began").size() == 1; }))
