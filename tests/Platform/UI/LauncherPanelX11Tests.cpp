@@ -4,6 +4,8 @@
 #include "WindowManagerTurn.h"
 #include "X11Session.h"
 
+#include "tests/Support/HeldTime.h"
+
 #include "Platform/X11/X11Properties.h"
 
 #include <gtest/gtest.h>
@@ -114,18 +116,31 @@ protected:
 
     // Has the client take its next step while the server is stopped, and
     // goes on with the server once the client says `line` anew, which it
-    // does once its main thread has done its part of the step; whether it
-    // said so while the server was stopped.
-    bool stepsWhileTheServerIsStopped(const SessionProcess& client, const std::string& line, WaitSite site = {})
+    // does once its main thread has done its part of the step: whether it
+    // said so while the server was stopped, within moments. Saying so at all
+    // shows that the step did not wait for the server for good; how long
+    // the step held the main thread up to then shows that it did not wait
+    // seconds.
+    ::testing::AssertionResult stepsWhileTheServerIsStopped(const SessionProcess& client, const std::string& line,
+                                                           WaitSite site = {})
     {
         const std::size_t before = timesSaid(line);
+        const std::size_t heldBefore = heldMilliseconds(said()).size();
         const pid_t server = session_->serverProcess();
         if (::kill(server, SIGSTOP) != 0)
-            return false;
+            return ::testing::AssertionFailure() << "the server did not stop";
         ::kill(client.pid(), SIGUSR1);
-        const bool said = eventually([&] { return timesSaid(line) > before; }, X11Session::startLimit, site);
+        const bool stepped = eventually([&] { return timesSaid(line) > before; }, X11Session::startLimit, site);
         ::kill(server, SIGCONT);
-        return said;
+        const auto held = heldMilliseconds(said());
+        const bool briefly = held.size() > heldBefore
+                             && std::all_of(held.begin() + static_cast<std::ptrdiff_t>(heldBefore), held.end(),
+                                            [](long long milliseconds) {
+                                                return milliseconds < X11Session::stallLimit.count();
+                                            });
+        if (!stepped || !briefly)
+            return ::testing::AssertionFailure() << "the step waited on the stopped server:\n" << said();
+        return ::testing::AssertionSuccess();
     }
 
     std::optional<X11Session> session_;
@@ -174,8 +189,7 @@ TEST_F(LauncherPanelX11Test, ItsOpeningAndFadesWaitOnNoServerAndItIsMadeActiveAs
     ASSERT_TRUE(asked.has_value()) << "the server's time before the opening";
 
     ASSERT_TRUE(clientSettled()) << session.logs();
-    ASSERT_TRUE(stepsWhileTheServerIsStopped(client, "showing"))
-        << "the opening waited on the stopped server\n" << session.logs();
+    ASSERT_TRUE(stepsWhileTheServerIsStopped(client, "showing")) << "the opening\n" << session.logs();
     std::optional<xcb_window_t> panel;
     ASSERT_TRUE(eventually([&] { return (panel = viewablePanel()) && session.state().activeWindow() == panel; }))
         << session.logs();
@@ -191,8 +205,7 @@ TEST_F(LauncherPanelX11Test, ItsOpeningAndFadesWaitOnNoServerAndItIsMadeActiveAs
                                    + std::to_string(requests.back().time));
 
     ASSERT_TRUE(clientSettled()) << session.logs();
-    ASSERT_TRUE(stepsWhileTheServerIsStopped(client, "faded"))
-        << "the fade waited on the stopped server\n" << session.logs();
+    ASSERT_TRUE(stepsWhileTheServerIsStopped(client, "faded")) << "the fade\n" << session.logs();
     EXPECT_TRUE(eventually([&] { return !viewablePanel(); })) << session.logs();
     EXPECT_EQ(session.state().clientCountOfProcess(client.pid()), 1u)
         << "the panel holds a connection to the server beside the toolkit's";

@@ -7,6 +7,7 @@
 #include "WindowManagerTurn.h"
 #include "X11Session.h"
 
+#include "tests/Support/HeldTime.h"
 #include "tests/Support/StoppedProcess.h"
 
 #include <QImage>
@@ -209,6 +210,25 @@ protected:
         const std::size_t before = snip_->lines("settled").size();
         askToSettle(*session_, settings);
         return eventually([&] { return snip_->lines("settled").size() > before; }, X11Session::startLimit, site);
+    }
+
+    // Whether each of the client's "held <n> ms" lines, one for each of the
+    // focus bracket's commands, held the main thread a moment at most.
+    // Answering within a wait's limit is not enough: a command that waited
+    // seconds on a stopped server answered too.
+    // `lines`: what the client told after "held ".
+    static ::testing::AssertionResult heldBriefly(const std::vector<std::string>& lines)
+    {
+        std::string told;
+        for (const std::string& line : lines)
+            told += "held " + line + "\n";
+        const auto held = heldMilliseconds(told);
+        if (held.empty())
+            return ::testing::AssertionFailure() << "the client told no held time";
+        for (const long long milliseconds : held)
+            if (milliseconds >= X11Session::stallLimit.count())
+                return ::testing::AssertionFailure() << told;
+        return ::testing::AssertionSuccess();
     }
 
     // What the screen shows (our overlay, while one is up), 0xRRGGBB row by
@@ -607,6 +627,7 @@ TEST_F(SnipEndToEndTest, TheEditorsOpeningWaitsOnNoServerAndRemembersTheWindowTh
             << "the opening waited on the stopped server";
     }
     ASSERT_TRUE(eventually([&] { return snip_->lines("focus began").size() == 1; })) << session_->logs();
+    EXPECT_TRUE(heldBriefly(snip_->lines("held "))) << "the opening waited on the stopped server";
     EXPECT_TRUE(eventually([&] { return !shownWindowTitled("Settings"); })) << "the settings window steps aside";
 
     ASSERT_TRUE(activateAsAPager(*xlogo)) << session_->logs();
@@ -639,6 +660,7 @@ TEST_F(SnipEndToEndTest, TheEditorsClosingWaitsOnNoServerAndTheWindowsThatSteppe
         EXPECT_TRUE(eventually([&] { return snip_->lines("settings showing").size() == 1; }))
             << "the closing waited on the stopped server";
     }
+    EXPECT_TRUE(heldBriefly(snip_->lines("held "))) << "the opening or the closing waited on the stopped server";
     EXPECT_TRUE(eventually([&] { return shownWindowTitled("Settings") == settings; }))
         << "the settings window is back\n"
         << session_->logs();
