@@ -58,7 +58,7 @@ tervalin_test_timeout(TervalinRecordingEndToEndTests 480
 tervalin_test_timeout(TervalinRecordWindowEndToEndTests 750
   "A test's waits in a row come to 680 s at most: the sound server's start 20 s, the X server's, the bus's and openbox's 150 s, the client 30 s, a region chosen and the recording started 120 s, its stop, the kill and the kept file 150 s, the next start and its notice 90 s, and the file's reveal and its playing 120 s")
 tervalin_test_timeout(TervalinSettingsEndToEndTests 840
-  "A test's waits in a row come to 790 s at most: the X server's and openbox's start 120 s, the tray 30 s, both agents' answers 180 s, the strip, the window and its closing 120 s, the tray's icons and two rounds of a click on its item 130 s, and the menu's Settings, the search and two switches of Windows Mode 210 s")
+  "A test's waits in a row come to 820 s at most: the X server's and openbox's start 120 s, the tray 30 s, both agents' answers 180 s, the strip, the window and its closing 120 s, the tray's icons and two rounds of a click on its item 130 s, and the menu's Settings, the search (the window's turn and its listing) and two switches of Windows Mode 240 s")
 tervalin_test_timeout(TervalinTaskbarPagesEndToEndTests 840
   "A test's waits in a row come to 810 s at most: the X server's, the buses' and openbox's start 180 s, two clients 60 s, the window agent's answer, the settings window and its place on the bus 180 s, the section 60 s, a row and its menu 210 s, and the strip and the pinned list 120 s")
 tervalin_test_timeout(TervalinMediaPagesEndToEndTests 900
@@ -87,8 +87,8 @@ tervalin_test_timeout(FileManagerEndToEndTests 1470
   "A test's waits in a row come to 1410 s at most: the X server's, the buses' and openbox's start 180 s, the file manager and its view 90 s, and ten steps of a minute each and two looks of three minutes for Nautilus's cells, each what a starved machine's file manager needs")
 tervalin_test_timeout(TervalinAppEndToEndTests 690
   "A test's waits in a row come to 635 s at most: the X server's and openbox's start 120 s, the tray 30 s, the application and its agents 120 s, a damaged file's defaults and the agents following them 240 s, and the application's end and the agents' word 125 s")
-tervalin_test_timeout(TervalinRunningCopyEndToEndTests 540
-  "A test's waits in a row come to 510 s at most: the X server's, the buses' and openbox's start 180 s, the first copy's tray icons, strip and start 120 s, two later starts 60 s, the window's showing and going 40 s, the copies counted 20 s, and the copy, the window manager and the tray caught up twice 60 s")
+tervalin_test_timeout(TervalinRunningCopyEndToEndTests 570
+  "A test's waits in a row come to 540 s at most: the X server's, the buses' and openbox's start 180 s, the first copy's tray icons, strip and start 120 s, two later starts 60 s, the window's showing and going 40 s, the copies counted 20 s, and the copy, the window manager and the tray caught up three times 90 s")
 tervalin_test_timeout(TervalinAppWindowManagerKeysEndToEndTests 840
   "A test's waits in a row come to 810 s at most: the X server's, the bus's, dconf's and openbox's start 180 s, openbox started again with the system's configuration and the application with its agents 180 s, three rounds of Alt+Tab and Windows Mode switched 390 s, and the agent's word 60 s")
 tervalin_test_timeout(TervalinAppEndingEndToEndTests 540
@@ -139,7 +139,7 @@ tervalin_test_timeout(PlatformX11Tests 270
   "A test's waits in a row come to 240 s at most: the X server's and openbox's start 120 s, and four waits of 30 s on deliveries")
 tervalin_test_timeout(TervalinAppX11Tests 300
   "A test's waits in a row come to 270 s at most: the X server's and openbox's start 120 s, the client's focus 30 s, and four waits of 30 s on the hot key")
-tervalin_test_timeout(TervalinTaskManagerX11Tests 360
-  "A test's waits in a row come to 330 s at most: the X server's and openbox's start 120 s, the client 60 s, and five waits of 30 s on the task manager's window and the focus")
+tervalin_test_timeout(TervalinTaskManagerX11Tests 450
+  "A test's waits in a row come to 420 s at most: the X server's and openbox's start 120 s, the clients 90 s, and seven waits of 30 s on the task manager's window and the focus")
 tervalin_test_timeout(TervalinTestWatchdogTests 330
   "A test's waits in a row come to 300 s at most: the hanging program's run, its output, end and errors' end 90 s each, and its child's end 30 s")

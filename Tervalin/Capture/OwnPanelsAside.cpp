@@ -6,8 +6,9 @@
 namespace tervalin::app {
 
 OwnPanelsAside::OwnPanelsAside(std::shared_ptr<platform::Queue> mainQueue, std::function<bool()> hide,
-                               std::function<void()> restore)
-    : mainQueue_(std::move(mainQueue)), hide_(std::move(hide)), restore_(std::move(restore))
+                               std::function<void()> restore, OffScreen offScreen)
+    : mainQueue_(std::move(mainQueue)), hide_(std::move(hide)), restore_(std::move(restore)),
+      offScreen_(std::move(offScreen))
 {
 }
 
@@ -19,10 +20,17 @@ void OwnPanelsAside::hideThen(std::function<void()> take)
     // should stay is shown again even when nothing was on screen.
     if (hide_)
         aside_ = true;
-    if (hide_ && hide_())
-        mainQueue_->asyncAfter(redrawAllowance, std::move(take));
-    else
+    if (!hide_ || !hide_()) {
         mainQueue_->async(std::move(take));
+        return;
+    }
+    if (!offScreen_) {
+        mainQueue_->asyncAfter(redrawAllowance, std::move(take));
+        return;
+    }
+    offScreen_([mainQueue = mainQueue_, take = std::move(take)]() mutable {
+        mainQueue->asyncAfter(redrawAllowance, std::move(take));
+    });
 }
 
 void OwnPanelsAside::restore()

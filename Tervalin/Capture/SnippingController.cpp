@@ -30,7 +30,8 @@ Rect wholeOf(const Rect& frame) { return Rect(0, 0, frame.width(), frame.height(
 
 SnippingController::SnippingController(std::shared_ptr<SnipHost> host, Services services)
     : host_(std::move(host)), services_(std::move(services)),
-      panels_(services_.mainQueue, services_.hideOwnPanels, services_.restoreOwnPanels)
+      panels_(services_.mainQueue, services_.hideOwnPanels, services_.restoreOwnPanels,
+              services_.ownPanelsOffScreen)
 {
 }
 

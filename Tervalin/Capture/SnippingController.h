@@ -56,6 +56,9 @@ public:
         // Shows again what hideOwnPanels hid and should stay (the recording
         // HUD), once the capture is over whichever way it ends. May be empty.
         std::function<void()> restoreOwnPanels;
+        // Tells when what hideOwnPanels hid has left the screen. May be
+        // empty: off the screen once hidden.
+        OwnPanelsAside::OffScreen ownPanelsOffScreen = {};
     };
 
     static constexpr platform::Duration redrawAllowance = OwnPanelsAside::redrawAllowance;

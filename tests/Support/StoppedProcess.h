@@ -5,7 +5,9 @@
 #include <fstream>
 #include <string>
 #include <system_error>
+#include <utility>
 
+#include <signal.h>
 #include <sys/types.h>
 
 namespace tervalin::testing {
@@ -31,5 +33,24 @@ inline bool everyThreadStopped(pid_t process)
     }
     return any && !error;
 }
+
+// A process stopped with SIGSTOP while this lives, and continued as it goes,
+// however the test leaves the scope.
+class StoppedProcess {
+public:
+    explicit StoppedProcess(pid_t process) : process_(process), stopped_(::kill(process, SIGSTOP) == 0) {}
+    ~StoppedProcess()
+    {
+        if (stopped_)
+            ::kill(process_, SIGCONT);
+    }
+    StoppedProcess(const StoppedProcess&) = delete;
+    StoppedProcess& operator=(const StoppedProcess&) = delete;
+    bool stopped() const { return stopped_; }
+
+private:
+    pid_t process_;
+    bool stopped_;
+};
 
 } // namespace tervalin::testing

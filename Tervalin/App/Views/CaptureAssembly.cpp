@@ -132,7 +132,8 @@ struct CaptureAssembly::Recording {
           huds(hudPanel),
           stills({assembly.parts_.scheduler.mainQueue(), assembly.backends_->stills,
                   [&assembly] { return assembly.desktopHeight(); },
-                  [&assembly] { return assembly.hideOwnPanels(); }, [&assembly] { assembly.restoreOwnPanels(); }}),
+                  [&assembly] { return assembly.hideOwnPanels(); }, [&assembly] { assembly.restoreOwnPanels(); },
+                  [&assembly](std::function<void()> done) { assembly.whenOwnPanelsOffScreen(std::move(done)); }}),
           assembler({parts.files, assembly.backends_->codec, encoder}),
           timedCapture(std::make_shared<TimedCapture>(TimedCapture::Services{
               assembly.parts_.scheduler, stills, assembly.backends_->codec, parts.toasts, parts.reveal, assembler,
@@ -194,7 +195,8 @@ std::shared_ptr<SnippingControlling> CaptureAssembly::makeSnippingController(Van
                                           [this](platform::SharedImage image) { backends_->pins.pin(std::move(image)); },
                                           [this] { backends_->focus.begin(); },
                                           [this] { backends_->focus.end(); },
-                                          [this] { restoreOwnPanels(); }};
+                                          [this] { restoreOwnPanels(); },
+                                          [this](std::function<void()> done) { whenOwnPanelsOffScreen(std::move(done)); }};
     return std::make_shared<SnippingController>(std::make_shared<SettingsModelSnipHost>(host), std::move(services));
 }
 
@@ -217,9 +219,11 @@ std::shared_ptr<ScrollingCaptureControlling> CaptureAssembly::makeScrollingCaptu
             return nullptr;
         }
     }
-    return std::make_shared<ScrollingCaptureController>(ScrollingCaptureController::Services{
+    ScrollingCaptureController::Services services{
         parts_.scheduler.mainQueue(), backends_->stills, backends_->screens, backends_->overlays, *backends_->hotKeys,
-        [this] { return hideOwnPanels(); }, [this] { restoreOwnPanels(); }, toast_});
+        [this] { return hideOwnPanels(); }, [this] { restoreOwnPanels(); }, toast_};
+    services.ownPanelsOffScreen = [this](std::function<void()> done) { whenOwnPanelsOffScreen(std::move(done)); };
+    return std::make_shared<ScrollingCaptureController>(std::move(services));
 }
 
 void CaptureAssembly::setRecording(RecordingParts parts)
@@ -269,6 +273,15 @@ void CaptureAssembly::restoreOwnPanels()
 {
     if (recording_)
         recording_->hudPanel.restoreAfterCapture();
+}
+
+// The toast bypasses the window manager: only the HUD can be framed.
+void CaptureAssembly::whenOwnPanelsOffScreen(std::function<void()> done)
+{
+    if (recording_)
+        recording_->hudPanel.whenOffScreen(std::move(done));
+    else
+        done();
 }
 
 double CaptureAssembly::desktopHeight() const { return backends_->screens.space().height; }

@@ -96,6 +96,9 @@ private:
     // any was on screen), and the HUD comes back after the capture.
     bool hideOwnPanels();
     void restoreOwnPanels();
+    // Runs `done` once what hideOwnPanels hid has left the screen: the
+    // window manager may show the HUD in its frame a while after the hide.
+    void whenOwnPanelsOffScreen(std::function<void()> done);
 
     Parts parts_;
     std::unique_ptr<Backends> backends_;

@@ -24,7 +24,8 @@ constexpr platform::HotKeyIdentifier escapeIdentifier{platform::hotKeySignature(
 } // namespace
 
 ScrollingCaptureController::ScrollingCaptureController(Services services)
-    : services_(std::move(services)), panels_(services_.mainQueue, services_.hideOwnPanels, services_.restoreOwnPanels)
+    : services_(std::move(services)), panels_(services_.mainQueue, services_.hideOwnPanels, services_.restoreOwnPanels,
+              services_.ownPanelsOffScreen)
 {
 }
 

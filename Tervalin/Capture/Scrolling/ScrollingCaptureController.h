@@ -58,6 +58,9 @@ public:
         // How far two frames moved; ScrollStitch::compare unless a test
         // scripts it.
         Matcher matcher = ScrollStitch::compare;
+        // Tells when what hideOwnPanels hid has left the screen. May be
+        // empty: off the screen once hidden.
+        OwnPanelsAside::OffScreen ownPanelsOffScreen = {};
     };
 
     static constexpr double minimumSide = LiveRegionOverlays::minimumSide;

@@ -80,8 +80,12 @@ public:
     // Takes the strip away for good.
     virtual void orderOut() = 0;
     // Before a still or a full-screen capture reads the screen: the strip is
-    // off the screen when this returns; whether it was shown.
+    // hidden on the display server when this returns; whether it was shown.
     virtual bool hideForCapture() = 0;
+    // Runs `done` once the strip hideForCapture() took away has left the
+    // screen: a window manager that framed it may show it in its frame a
+    // while longer.
+    virtual void whenOffScreen(std::function<void()> done) = 0;
     // Back on screen after hideForCapture(), if it was shown and not ordered
     // out meanwhile.
     virtual void restoreAfterCapture() = 0;

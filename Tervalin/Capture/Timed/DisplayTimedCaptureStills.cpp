@@ -6,7 +6,8 @@
 namespace tervalin::app {
 
 DisplayTimedCaptureStills::DisplayTimedCaptureStills(Services services)
-    : services_(std::move(services)), panels_(services_.mainQueue, services_.hideOwnPanels, services_.restoreOwnPanels)
+    : services_(std::move(services)), panels_(services_.mainQueue, services_.hideOwnPanels, services_.restoreOwnPanels,
+              services_.ownPanelsOffScreen)
 {
 }
 

@@ -34,6 +34,9 @@ public:
         // Shows again what hideOwnPanels hid and should stay (the HUD). May
         // be empty.
         std::function<void()> restoreOwnPanels;
+        // Tells when what hideOwnPanels hid has left the screen. May be
+        // empty: off the screen once hidden.
+        OwnPanelsAside::OffScreen ownPanelsOffScreen = {};
     };
 
     explicit DisplayTimedCaptureStills(Services services);

@@ -1,6 +1,8 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "X11Session.h"
 
+#include "tests/Support/HeldTime.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -45,17 +47,23 @@ protected:
 
     // Shows the ready client's window while the server is stopped, and goes
     // on with the server once the client's main thread has done its part of
-    // the show, which must not wait for the server; whether it did while the
-    // server was stopped.
-    bool showsWhileTheServerIsStopped(const SessionProcess& client)
+    // the show, which must not wait for the server: whether it did while the
+    // server was stopped, within moments. Saying so at all shows that the
+    // show did not wait for the server for good; how long it held the main
+    // thread up to then shows that it did not wait seconds.
+    ::testing::AssertionResult showsWhileTheServerIsStopped(const SessionProcess& client)
     {
         const pid_t server = session_->serverProcess();
         if (::kill(server, SIGSTOP) != 0)
-            return false;
+            return ::testing::AssertionFailure() << "the server did not stop";
         ::kill(client.pid(), SIGUSR1);
         const bool shown = eventually([&] { return clientSaid("showing"); });
         ::kill(server, SIGCONT);
-        return shown;
+        const std::string said = X11Session::readText(session_->directory() / "panel.log");
+        const auto held = longestHeld(said);
+        if (!shown || !held || *held >= X11Session::stallLimit.count())
+            return ::testing::AssertionFailure() << "the show waited on the stopped server:\n" << said;
+        return ::testing::AssertionSuccess();
     }
 
     std::vector<std::string> windowTypes(xcb_window_t window) const
@@ -113,7 +121,7 @@ TEST_F(FloatingPanelX11Test, ItsFirstShowWaitsOnNoServerAndOpensNoConnection)
     auto& client = session.startClient({FLOATING_PANEL_CLIENT, "--show-on-signal"}, {{"QT_QPA_PLATFORM", "xcb"}},
                                        "panel");
     ASSERT_TRUE(eventually([&] { return clientSaid("ready"); })) << session.logs();
-    ASSERT_TRUE(showsWhileTheServerIsStopped(client)) << "the show waited on the stopped server\n" << session.logs();
+    ASSERT_TRUE(showsWhileTheServerIsStopped(client)) << session.logs();
     ASSERT_TRUE(eventually([&] { return panelWindow() && session.state().geometry(*panelWindow()); }))
         << session.logs();
     EXPECT_EQ(session.state().clientCountOfProcess(client.pid()), 1u)
@@ -133,7 +141,7 @@ TEST_P(MarkedWindowX11Test, TheWindowShowsWithoutWaitingAndStaysOffTheTaskbarAnd
     auto& client =
         session.startClient({FLOATING_PANEL_CLIENT, "--marked-" + GetParam()}, {{"QT_QPA_PLATFORM", "xcb"}}, "panel");
     ASSERT_TRUE(eventually([&] { return clientSaid("ready"); })) << session.logs();
-    ASSERT_TRUE(showsWhileTheServerIsStopped(client)) << "the show waited on the stopped server\n" << session.logs();
+    ASSERT_TRUE(showsWhileTheServerIsStopped(client)) << session.logs();
     std::vector<std::string> state;
     EXPECT_TRUE(eventually([&] {
         const auto window = clientTitled("Marked Window");

@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ActivationWatch.h"
 #include "ClientTurn.h"
 #include "WindowManagerTurn.h"
 #include "X11Session.h"
 
+#include "tests/Support/HeldTime.h"
+
 #include "Platform/X11/X11Properties.h"
-#include "Platform/X11/X11Reply.h"
 
 #include <gtest/gtest.h>
 
@@ -26,81 +28,6 @@ bool notBefore(xcb_timestamp_t later, xcb_timestamp_t earlier)
 {
     return static_cast<std::int32_t>(later - earlier) >= 0;
 }
-
-// What the window manager is asked to make active, as another client that
-// listens on the root hears of it, and the server's time.
-class ActivationWatch {
-public:
-    struct Request {
-        xcb_window_t window = XCB_WINDOW_NONE;
-        std::uint32_t source = 0;
-        xcb_timestamp_t time = XCB_CURRENT_TIME;
-    };
-
-    explicit ActivationWatch(const std::string& display)
-        : connection_(platform::X11Connection::open(display)),
-          activeWindow_(connection_->atoms().get("_NET_ACTIVE_WINDOW"))
-    {
-        xcb_connection_t* c = connection_->get();
-        clock_ = xcb_generate_id(c);
-        const std::uint32_t events = XCB_EVENT_MASK_PROPERTY_CHANGE;
-        xcb_create_window(c, XCB_COPY_FROM_PARENT, clock_, connection_->root(), -1, -1, 1, 1, 0,
-                          XCB_WINDOW_CLASS_INPUT_ONLY, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, &events);
-        connection_->selectEvents(connection_->root(), XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY);
-        connection_->sync();
-    }
-
-    // The server's time now: that of the notice of a change of nothing on
-    // a window of the watch's own. None when no notice came.
-    std::optional<xcb_timestamp_t> serverTime(WaitSite site = {})
-    {
-        noticed_.reset();
-        xcb_change_property(connection_->get(), XCB_PROP_MODE_APPEND, clock_, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, 0,
-                            nullptr);
-        connection_->flush();
-        eventually(
-            [&] {
-                hear();
-                return noticed_.has_value();
-            },
-            X11Session::startLimit, site);
-        return noticed_;
-    }
-
-    // The requests heard of so far to make `window` active.
-    std::vector<Request> requestsFor(xcb_window_t window)
-    {
-        hear();
-        std::vector<Request> found;
-        for (const Request& request : requests_)
-            if (request.window == window)
-                found.push_back(request);
-        return found;
-    }
-
-private:
-    void hear()
-    {
-        while (const auto event = platform::x11Reply(xcb_poll_for_event(connection_->get()))) {
-            const std::uint8_t type = event->response_type & 0x7f;
-            if (type == XCB_PROPERTY_NOTIFY) {
-                const auto& notice = reinterpret_cast<const xcb_property_notify_event_t&>(*event);
-                if (notice.window == clock_)
-                    noticed_ = notice.time;
-            } else if (type == XCB_CLIENT_MESSAGE) {
-                const auto& message = reinterpret_cast<const xcb_client_message_event_t&>(*event);
-                if (message.type == activeWindow_ && message.format == 32)
-                    requests_.push_back({message.window, message.data.data32[0], message.data.data32[1]});
-            }
-        }
-    }
-
-    std::shared_ptr<platform::X11Connection> connection_;
-    xcb_atom_t activeWindow_ = XCB_ATOM_NONE;
-    xcb_window_t clock_ = XCB_WINDOW_NONE;
-    std::optional<xcb_timestamp_t> noticed_;
-    std::vector<Request> requests_;
-};
 
 // Owns the screen's compositing-manager selection, as a compositing manager
 // does, while it lives; no compositing.
@@ -189,18 +116,31 @@ protected:
 
     // Has the client take its next step while the server is stopped, and
     // goes on with the server once the client says `line` anew, which it
-    // does once its main thread has done its part of the step; whether it
-    // said so while the server was stopped.
-    bool stepsWhileTheServerIsStopped(const SessionProcess& client, const std::string& line, WaitSite site = {})
+    // does once its main thread has done its part of the step: whether it
+    // said so while the server was stopped, within moments. Saying so at all
+    // shows that the step did not wait for the server for good; how long
+    // the step held the main thread up to then shows that it did not wait
+    // seconds.
+    ::testing::AssertionResult stepsWhileTheServerIsStopped(const SessionProcess& client, const std::string& line,
+                                                           WaitSite site = {})
     {
         const std::size_t before = timesSaid(line);
+        const std::size_t heldBefore = heldMilliseconds(said()).size();
         const pid_t server = session_->serverProcess();
         if (::kill(server, SIGSTOP) != 0)
-            return false;
+            return ::testing::AssertionFailure() << "the server did not stop";
         ::kill(client.pid(), SIGUSR1);
-        const bool said = eventually([&] { return timesSaid(line) > before; }, X11Session::startLimit, site);
+        const bool stepped = eventually([&] { return timesSaid(line) > before; }, X11Session::startLimit, site);
         ::kill(server, SIGCONT);
-        return said;
+        const auto held = heldMilliseconds(said());
+        const bool briefly = held.size() > heldBefore
+                             && std::all_of(held.begin() + static_cast<std::ptrdiff_t>(heldBefore), held.end(),
+                                            [](long long milliseconds) {
+                                                return milliseconds < X11Session::stallLimit.count();
+                                            });
+        if (!stepped || !briefly)
+            return ::testing::AssertionFailure() << "the step waited on the stopped server:\n" << said();
+        return ::testing::AssertionSuccess();
     }
 
     std::optional<X11Session> session_;
@@ -249,8 +189,7 @@ TEST_F(LauncherPanelX11Test, ItsOpeningAndFadesWaitOnNoServerAndItIsMadeActiveAs
     ASSERT_TRUE(asked.has_value()) << "the server's time before the opening";
 
     ASSERT_TRUE(clientSettled()) << session.logs();
-    ASSERT_TRUE(stepsWhileTheServerIsStopped(client, "showing"))
-        << "the opening waited on the stopped server\n" << session.logs();
+    ASSERT_TRUE(stepsWhileTheServerIsStopped(client, "showing")) << "the opening\n" << session.logs();
     std::optional<xcb_window_t> panel;
     ASSERT_TRUE(eventually([&] { return (panel = viewablePanel()) && session.state().activeWindow() == panel; }))
         << session.logs();
@@ -266,8 +205,7 @@ TEST_F(LauncherPanelX11Test, ItsOpeningAndFadesWaitOnNoServerAndItIsMadeActiveAs
                                    + std::to_string(requests.back().time));
 
     ASSERT_TRUE(clientSettled()) << session.logs();
-    ASSERT_TRUE(stepsWhileTheServerIsStopped(client, "faded"))
-        << "the fade waited on the stopped server\n" << session.logs();
+    ASSERT_TRUE(stepsWhileTheServerIsStopped(client, "faded")) << "the fade\n" << session.logs();
     EXPECT_TRUE(eventually([&] { return !viewablePanel(); })) << session.logs();
     EXPECT_EQ(session.state().clientCountOfProcess(client.pid()), 1u)
         << "the panel holds a connection to the server beside the toolkit's";

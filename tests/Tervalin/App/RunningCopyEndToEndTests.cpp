@@ -164,6 +164,9 @@ TEST_F(RunningCopyEndToEndTest, ASecondStartShowsTheFirstCopysSettingsWindowAndE
     ASSERT_TRUE(eventually([&] { return strips().size() == 1; }, 30s)) << log();
     const xcb_window_t strip = strips().front();
     ASSERT_TRUE(first.waitForErrorLine(backgroundLine, 30s)) << log();
+    // A window the start asked for by then is on the screen once the copy,
+    // the window manager and the tray have caught up.
+    ASSERT_TRUE(caughtUp(strip, *tray)) << log();
     EXPECT_FALSE(settingsWindowOf(first.pid()).has_value()) << "a window opened at login";
 
     // The later start ends once the copy has shown its window; what else

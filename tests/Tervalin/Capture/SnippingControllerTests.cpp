@@ -142,6 +142,12 @@ protected:
             ++panelRestores;
             panelsShown = panelsShown || std::exchange(panelsHiddenForCapture, false);
         };
+        services.ownPanelsOffScreen = [this](std::function<void()> done) {
+            if (panelsLeaveLate)
+                panelsLeaving.push_back(std::move(done));
+            else
+                done();
+        };
         services.openEditor = [this](EditorHandoff handoff) { editors.push_back(std::move(handoff)); };
         services.pin = [this](platform::SharedImage image) { pinned.push_back(std::move(image)); };
         services.focusBegin = [this] { host->events.push_back("focus begin"); };
@@ -181,6 +187,10 @@ protected:
     bool panelsHiddenForCapture = false;
     int panelHides = 0;
     int panelRestores = 0;
+    // Whether hidden panels leave the screen only when told to, as a busy
+    // window manager takes a frame down; what waits for them then.
+    bool panelsLeaveLate = false;
+    std::vector<std::function<void()>> panelsLeaving;
     std::shared_ptr<SnippingController> controller;
 };
 
@@ -216,6 +226,24 @@ TEST_F(SnippingControllerTest, TheStillWaitsForHiddenPanelsAndAFullScreenComesFr
     world.scheduler.advance(SnippingController::redrawAllowance);
     EXPECT_EQ(stills.lastArea(), (platform::PixelArea{1600, 0, 800, 600}));
     EXPECT_EQ(overlays.last().screen, Rect(1600, 0, 800, 600));
+}
+
+// A window manager may show a hidden panel in its frame a while after the
+// hide: the still waits until the panel has left the screen, then for the
+// windows beneath to draw.
+TEST_F(SnippingControllerTest, TheStillWaitsUntilTheHiddenPanelsHaveLeftTheScreen)
+{
+    panelsShown = true;
+    panelsLeaveLate = true;
+    controller->captureFullScreenUnderPointer();
+    world.scheduler.advance(SnippingController::redrawAllowance * 10);
+    EXPECT_EQ(stills.stillCount(), 0) << "the HUD's frame is still on the screen";
+    ASSERT_EQ(panelsLeaving.size(), 1u);
+    std::exchange(panelsLeaving, {}).front()();
+    world.scheduler.advance(SnippingController::redrawAllowance / 2);
+    EXPECT_EQ(stills.stillCount(), 0) << "the windows beneath a panel that left draw first";
+    world.scheduler.advance(SnippingController::redrawAllowance);
+    EXPECT_EQ(stills.stillCount(), 1);
 }
 
 // The two monitors: 1600 × 900 and, right of it, 800 × 600 with a taskbar

@@ -5,6 +5,7 @@
 #include "AgentSession.h"
 
 #include "KeyLog.h"
+#include "NotificationMark.h"
 #include "X11Session.h"
 
 #include "Platform/Foundation/RuntimeDirectory/RuntimeDirectory.h"
@@ -81,25 +82,7 @@ protected:
             std::string(VantrelDarwinNotification::clipboardToggleRequestedName), queue_, [this] { ++toggles_; });
         screenshotRequests_ = notify_->registerHandler(
             std::string(VantrelDarwinNotification::screenshotRequestedName), queue_, [this] { ++screenshots_; });
-        marks_ = notify_->registerHandler(std::string(markName), queue_, [this] { ++marked_; });
-    }
-
-    // Whether every notification posted to this process before the call has
-    // reached its handler. Our receiving thread reads, each time it wakes,
-    // every socket that holds something, in an order of its own, and hands
-    // it to the queue. A mark of the test's own, posted now and handled on
-    // the same queue, shows that the thread woke after those posts were in;
-    // a second, posted once the first is handled, comes behind everything
-    // that thread read along with the first.
-    bool notificationsCaughtUp(tervalin::testing::WaitSite site = {})
-    {
-        for (int round = 0; round < 2; ++round) {
-            const int before = marked_;
-            notify_->post(markName);
-            if (!eventually([&] { return marked_ > before; }, X11Session::startLimit, site))
-                return false;
-        }
-        return true;
+        mark_.emplace(*notify_, queue_, std::string(markName));
     }
 
     // The X keycode of the key at this place of the X server's keyboard
@@ -132,10 +115,10 @@ protected:
     std::optional<platform::LinuxNotify> notify_;
     std::atomic<int> toggles_{0};
     std::atomic<int> screenshots_{0};
-    std::atomic<int> marked_{0};
     platform::Subscription clipboardToggles_;
     platform::Subscription screenshotRequests_;
-    platform::Subscription marks_;
+    // Made once the notifications are, and gone before them.
+    std::optional<tervalin::testing::NotificationMark> mark_;
 };
 
 TEST_P(StoredShortcutsEndToEndTest, EachShortcutAnswersToTheKeyItWasRecordedOn)
@@ -168,7 +151,7 @@ TEST_P(StoredShortcutsEndToEndTest, EachShortcutAnswersToTheKeyItWasRecordedOn)
     // Nor did F14 toggle the clipboard history: the agent reads the keys in
     // the order typed and posts as it reads, so whatever F14 made it post
     // was out before it paused on the chord typed after it.
-    ASSERT_TRUE(notificationsCaughtUp());
+    ASSERT_TRUE(mark_->caughtUp());
     EXPECT_EQ(toggles_, 1) << "Super+F14 toggled the clipboard history\n" << session_->agentLog();
     session_->endAgent();
     EXPECT_EQ(session_->agentLogLines(" error "), 0) << session_->agentLog();

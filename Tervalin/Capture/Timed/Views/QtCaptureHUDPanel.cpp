@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Tervalin/Capture/Timed/Views/QtCaptureHUDPanel.h"
 
-#include "Platform/UI/DisplaySync.h"
 #include "Platform/UI/FloatingPanel.h"
 #include "Platform/UI/QtDevicePixels.h"
 #include "Platform/UI/SymbolView.h"
@@ -172,9 +171,11 @@ bool QtCaptureHUDPanel::hideForCapture()
     hiddenForCapture_ = true;
     // A still reads the screen through a connection of its own: the strip
     // must be unmapped on the server before this returns.
-    platform::syncWithDisplayServer();
+    frameRelease_.unmapped(static_cast<std::uint32_t>(panel_->internalWinId()));
     return true;
 }
+
+void QtCaptureHUDPanel::whenOffScreen(std::function<void()> done) { frameRelease_.whenReleased(std::move(done)); }
 
 void QtCaptureHUDPanel::restoreAfterCapture()
 {

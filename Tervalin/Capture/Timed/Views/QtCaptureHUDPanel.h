@@ -4,6 +4,7 @@
 #include "Tervalin/Capture/Timed/CaptureHUD.h"
 
 #include "Platform/Foundation/Subscription.h"
+#include "Platform/UI/X11FrameRelease.h"
 
 #include <QString>
 
@@ -31,6 +32,7 @@ public:
     void show(std::shared_ptr<CaptureHUD> hud, const std::optional<vantrel::core::Rect>& keepClearOf) override;
     void orderOut() override;
     bool hideForCapture() override;
+    void whenOffScreen(std::function<void()> done) override;
     void restoreAfterCapture() override;
     bool isShown() const override;
 
@@ -52,6 +54,7 @@ private:
     platform::Subscription elapsedWatch_;
     platform::Subscription capturedWatch_;
     bool hiddenForCapture_ = false;
+    platform::X11FrameRelease frameRelease_;
 };
 
 } // namespace tervalin::app

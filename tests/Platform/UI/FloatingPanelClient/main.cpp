@@ -7,7 +7,8 @@
 // prints "ready" once the server has answered all that the making asked;
 // the panel is shown first at a SIGUSR1, and its show event prints
 // "showing" once the panel has done its part of the show, before the
-// toolkit maps the window.
+// toolkit maps the window, after "held <n> ms": how long the show held the
+// main thread up to then (tests/Support/HeldTime.h).
 // --marked-early, --marked-late: likewise, but an ordinary window titled
 // "Marked Window" in the panel's place instead, kept off the taskbar by a
 // mark of its own, the process's first. Marked early, the mark asks for
@@ -17,6 +18,7 @@
 
 #include "Platform/UI/FloatingPanel.h"
 #include "Platform/UI/X11TaskbarMark.h"
+#include "tests/Support/HeldTime.h"
 
 #include <QApplication>
 #include <QPainter>
@@ -54,6 +56,16 @@ void roundTrip()
     }
 }
 
+// The show asked for at the signal, from the signal on.
+tervalin::testing::HeldTime showHeld;
+
+void sayShowing()
+{
+    if (const auto held = showHeld.takeLine())
+        say(held->c_str());
+    say("showing");
+}
+
 class PressTarget : public QWidget {
 protected:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), QColor(40, 40, 44)); }
@@ -65,7 +77,7 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         platform::FloatingPanel::showEvent(event);
-        say("showing");
+        sayShowing();
     }
 };
 
@@ -95,7 +107,7 @@ protected:
     {
         mark_->beforeMap();
         QWidget::showEvent(event);
-        say("showing");
+        sayShowing();
     }
 
 private:
@@ -139,8 +151,10 @@ int main(int argc, char** argv)
     QSocketNotifier notifier(signalDescriptor, QSocketNotifier::Read);
     QObject::connect(&notifier, &QSocketNotifier::activated, [&] {
         signalfd_siginfo info{};
-        if (read(signalDescriptor, &info, sizeof info) == sizeof info)
+        if (read(signalDescriptor, &info, sizeof info) == sizeof info) {
+            showHeld.start();
             show();
+        }
     });
     if (argc > 1) {
         (void)window->winId();

@@ -19,12 +19,15 @@
 // ordered front and made key, and its Show event prints "showing" once the
 // panel has done its part of the show, before the toolkit's own (which
 // waits on the server); a closing fades it out and, once the fade has
-// ended, prints "faded" and orders it out. Each SIGUSR2 sets the panel's
-// alpha to one half and prints "half" once the server has the window's
-// opacity.
+// ended, prints "faded" and orders it out. Before "showing", and once a
+// closing has asked for its fade, it prints "held <n> ms": how long the
+// step held the main thread up to then (tests/Support/HeldTime.h).
+// Each SIGUSR2 sets the panel's alpha to one half and prints "half" once
+// the server has the window's opacity.
 
 #include "Platform/UI/QtLauncherPanel.h"
 #include "Platform/UI/QtMainQueue.h"
+#include "tests/Support/HeldTime.h"
 #include "tests/Support/SettleReport/SettleReport.h"
 
 #include <QApplication>
@@ -76,12 +79,23 @@ void roundTrip()
     }
 }
 
+// The part of a step started last, from its start on.
+tervalin::testing::HeldTime stepHeld;
+
+void sayHeld()
+{
+    if (const auto held = stepHeld.takeLine())
+        say(held->c_str());
+}
+
 class ShowReport final : public QObject {
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show) {
+            sayHeld();
             say("showing");
+        }
         return false;
     }
 };
@@ -108,15 +122,18 @@ int runOnSignals(QApplication& application, platform::QtLauncherPanel& panel, in
             roundTrip();
             say("half");
         } else if (std::exchange(opens, !opens)) {
+            stepHeld.start();
             panel.setAlpha(0);
             panel.orderFrontAndMakeKey();
             panel.fadeTo(1, std::chrono::milliseconds(150), {});
         } else {
+            stepHeld.start();
             panel.fadeTo(0, std::chrono::milliseconds(150), [&panel] {
                 say("faded");
                 panel.orderOut();
                 panel.setAlpha(1);
             });
+            sayHeld();
         }
     });
     QTimer::singleShot(0, [] { say("ready"); });

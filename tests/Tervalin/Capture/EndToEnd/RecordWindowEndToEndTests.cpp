@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "FakeFileManager1.h"
+#include "WindowManagerTurn.h"
 #include "X11Session.h"
 
 #include "Platform/Foundation/Process/linux/LinuxProcessRunner.h"
@@ -7,6 +8,7 @@
 #include "Platform/Recording/RecordedFileContents.h"
 #include "tests/Platform/Recording/Mp4Boxes.h"
 #include "tests/Support/PrivatePulseServer.h"
+#include "tests/Support/StoppedProcess.h"
 #include "tests/Tervalin/Capture/Recording/GifReadBack.h"
 
 #include <QImage>
@@ -24,7 +26,6 @@
 #include <map>
 #include <regex>
 #include <sstream>
-#include <thread>
 
 namespace tervalin::testing {
 namespace {
@@ -289,6 +290,34 @@ protected:
         return hud;
     }
 
+    // Why the HUD of a recording is not on the screen for the user yet, or
+    // nothing once it is: the record window gone, the HUD mapped, and the
+    // middle of the HUD, at its place as the server has it (its place as
+    // the client tells it is the toolkit's idea, for a moment the corner
+    // while the window manager frames the window), drawn over the desktop's
+    // colour beneath. The HUD's place then, as the server has it.
+    std::optional<std::string> hudNotShownBecause(std::uint32_t desktop, Box& hud) const
+    {
+        if (configWindowShown())
+            return "the record window is still on the screen";
+        const auto shown = shownWindowTitled("Tervalin Capture HUD");
+        if (!shown)
+            return "the HUD is not on the screen; the client tells " + last("hud ").value_or("none");
+        hud = *shown;
+        const int middleX = hud.x + hud.width / 2;
+        const int middleY = hud.y + hud.height / 2;
+        const auto pixel = session->state().screenPixel(middleX, middleY);
+        std::ostringstream said;
+        said << "the HUD is at " << hud.x << " " << hud.y << " " << hud.width << " " << hud.height
+             << " (the client tells " << last("hud ").value_or("none") << ") and its middle (" << middleX << ", "
+             << middleY << ") ";
+        if (!pixel)
+            return said.str() + "cannot be read";
+        if (*pixel == desktop)
+            return said.str() + "shows the desktop's colour: the HUD is not drawn";
+        return std::nullopt;
+    }
+
     // The frames a file plays, and the time of its last one.
     struct Played {
         int frames = 0;
@@ -371,8 +400,20 @@ TEST_F(RecordWindowEndToEndTest, ARegionRecordingStoppedFromTheHudIsSavedAndReve
     EXPECT_TRUE(eventually([&] { return !configWindowShown(); }));
     const Box hud = hudOnScreen();
     EXPECT_FALSE(hud.overlaps(region)) << *last("hud ");
-    // What the user records before pressing Stop.
-    std::this_thread::sleep_for(3s);
+    // What the user records before pressing Stop: the HUD shows before the
+    // recording's start has answered, and the Stop comes once it has begun
+    // and a second of it is on disk, however far a busy machine's encoder
+    // is behind the screen.
+    ASSERT_TRUE(eventually([&] { return last("recording").has_value(); }, 30s)) << log();
+    Played beforeTheStop;
+    ASSERT_TRUE(eventually(
+        [&] {
+            const auto found = cachedRecordings();
+            beforeTheStop = found.size() == 1 ? play(found.front()) : Played{};
+            return beforeTheStop.lastSeconds >= 1.0;
+        },
+        60s))
+        << beforeTheStop.lastSeconds << " s on disk\n" << log();
     std::pair<int, int> stop;
     std::istringstream(*last("hudstop ")) >> stop.first >> stop.second;
     click(stop);
@@ -393,6 +434,9 @@ TEST_F(RecordWindowEndToEndTest, ARegionRecordingStoppedFromTheHudIsSavedAndReve
                                  std::regex(R"(Pelvarin Recording \d{4}-\d\d-\d\dT\d\d-\d\d-\d\dZ\.mp4)")))
         << saved;
     EXPECT_GT(std::filesystem::file_size(saved), 1'000u);
+    const Played played = play(saved);
+    EXPECT_FALSE(played.failed);
+    EXPECT_GE(played.lastSeconds, beforeTheStop.lastSeconds) << "what was recorded before the Stop is saved";
     // The file manager is asked for the saved file by its URI.
     const std::string uri = std::regex_replace("file://" + saved.string(), std::regex(" "), "%20");
     EXPECT_EQ(fileManager->calls().front(), (FakeFileManager1::Call{"ShowItems", {uri}}))
@@ -600,26 +644,38 @@ TEST_F(RecordWindowEndToEndTest, AScreenshotDuringARecordingLeavesTheHudOutAndTh
     click(control("button", "Record"));
     ASSERT_TRUE(eventually([&] { return last("hudstop ").has_value(); })) << log();
     Box hud;
-    std::istringstream(*last("hud ")) >> hud.x >> hud.y >> hud.width >> hud.height;
-    ASSERT_GT(hud.width, 2);
-    ASSERT_GT(hud.height, 2);
-    const int middleX = hud.x + hud.width / 2;
-    const int middleY = hud.y + hud.height / 2;
-    const auto hudDrawn = [&] { return session->state().screenPixel(middleX, middleY) != desktop; };
-    ASSERT_TRUE(eventually([&] { return !configWindowShown() && hudDrawn(); })) << "the HUD is where it says";
+    std::optional<std::string> notShown;
+    ASSERT_TRUE(eventually([&] { return !(notShown = hudNotShownBecause(desktop, hud)); })) << *notShown << "\n"
+                                                                                           << log();
 
-    send("fullscreen");
+    // The window manager is held while the screenshot takes its still, as
+    // a busy machine's is late to take the HUD's frame down after the HUD
+    // is hidden: the still waits until the HUD has left the screen. It is
+    // held once it has done all it was asked, while it holds no grab of the
+    // server that would stop every program; the recording runs by then.
+    ASSERT_TRUE(eventually([&] { return last("recording").has_value(); })) << log();
+    ASSERT_TRUE(windowManagerCaughtUp(*session)) << log();
+    const auto shotFile = shots / "shot-1.png";
+    {
+        const StoppedProcess windowManager(session->windowManagerProcess());
+        ASSERT_TRUE(windowManager.stopped());
+        send("fullscreen");
+        ASSERT_TRUE(eventually([&] {
+            return log().find("\npanels leaving\n") != std::string::npos || std::filesystem::exists(shotFile);
+        })) << log();
+    }
     // Saved with automatic saving on; complete once it reads back.
     QImage shot;
     ASSERT_TRUE(eventually([&] {
-        shot = QImage(QString::fromStdString((shots / "shot-1.png").string()));
+        shot = QImage(QString::fromStdString(shotFile.string()));
         return !shot.isNull();
     }, 20s)) << log();
     int covered = 0;
     for (int y = hud.y; y < hud.y + hud.height; ++y)
         for (int x = hud.x; x < hud.x + hud.width; ++x)
             covered += (shot.pixel(x, y) & 0xFFFFFFu) != desktop;
-    EXPECT_EQ(covered, 0) << "pixels of the HUD in the screenshot";
+    EXPECT_EQ(covered, 0) << "pixels of the HUD at " << hud.x << " " << hud.y << " " << hud.width << " " << hud.height
+                          << " in the screenshot\n" << log();
 
     // The screenshot's overlay goes with Escape, and the HUD comes back.
     ASSERT_TRUE(eventually([&] { return windowTitled("Tervalin Capture") && session->state().keyboardIsGrabbed(); })) << log();
@@ -629,9 +685,12 @@ TEST_F(RecordWindowEndToEndTest, AScreenshotDuringARecordingLeavesTheHudOutAndTh
         // The client tells the HUD hidden for the still, then shown again.
         const std::string told = log();
         const auto gone = told.rfind("\nhud gone");
-        return !windowTitled("Tervalin Capture") && gone != std::string::npos && told.rfind("\nhud ") > gone
-               && hudDrawn();
-    })) << log();
+        if (windowTitled("Tervalin Capture") || gone == std::string::npos || told.rfind("\nhud ") <= gone) {
+            notShown = "the screenshot's overlay is still on the screen, or the client tells no HUD since it went";
+            return false;
+        }
+        return !(notShown = hudNotShownBecause(desktop, hud));
+    })) << *notShown << "\n" << log();
 }
 
 TEST_F(RecordWindowEndToEndTest, ATimedCaptureWithAGifMakesItsFolderOfStillsAndALoopingGif)

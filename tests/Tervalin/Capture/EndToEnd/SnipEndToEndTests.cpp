@@ -7,6 +7,9 @@
 #include "WindowManagerTurn.h"
 #include "X11Session.h"
 
+#include "tests/Support/HeldTime.h"
+#include "tests/Support/StoppedProcess.h"
+
 #include <QImage>
 
 #include <gtest/gtest.h>
@@ -209,25 +212,24 @@ protected:
         return eventually([&] { return snip_->lines("settled").size() > before; }, X11Session::startLimit, site);
     }
 
-    // The X server stands still while it lives, as a server does that is
-    // busy with another client. Nothing of the test may ask it anything
-    // meanwhile.
-    class StoppedServer {
-    public:
-        explicit StoppedServer(pid_t server) : server_(server), stopped_(::kill(server, SIGSTOP) == 0) {}
-        ~StoppedServer()
-        {
-            if (stopped_)
-                ::kill(server_, SIGCONT);
-        }
-        StoppedServer(const StoppedServer&) = delete;
-        StoppedServer& operator=(const StoppedServer&) = delete;
-        bool stopped() const { return stopped_; }
-
-    private:
-        pid_t server_;
-        bool stopped_;
-    };
+    // Whether each of the client's "held <n> ms" lines, one for each of the
+    // focus bracket's commands, held the main thread a moment at most.
+    // Answering within a wait's limit is not enough: a command that waited
+    // seconds on a stopped server answered too.
+    // `lines`: what the client told after "held ".
+    static ::testing::AssertionResult heldBriefly(const std::vector<std::string>& lines)
+    {
+        std::string told;
+        for (const std::string& line : lines)
+            told += "held " + line + "\n";
+        const auto held = heldMilliseconds(told);
+        if (held.empty())
+            return ::testing::AssertionFailure() << "the client told no held time";
+        for (const long long milliseconds : held)
+            if (milliseconds >= X11Session::stallLimit.count())
+                return ::testing::AssertionFailure() << told;
+        return ::testing::AssertionSuccess();
+    }
 
     // What the screen shows (our overlay, while one is up), 0xRRGGBB row by
     // row.
@@ -615,14 +617,17 @@ TEST_F(SnipEndToEndTest, TheEditorsOpeningWaitsOnNoServerAndRemembersTheWindowTh
         << "the client knows the active window as " << active << "\n" << session_->logs();
     ASSERT_TRUE(clientSettled(*settings)) << session_->logs();
 
+    // The X server stands still, as a server does that is busy with another
+    // client; nothing of the test asks it anything meanwhile.
     {
-        const StoppedServer stopped(session_->serverProcess());
+        const StoppedProcess stopped(session_->serverProcess());
         ASSERT_TRUE(stopped.stopped());
         snip_->send("focus-begin");
         EXPECT_TRUE(eventually([&] { return snip_->lines("focus began").size() == 1; }))
             << "the opening waited on the stopped server";
     }
     ASSERT_TRUE(eventually([&] { return snip_->lines("focus began").size() == 1; })) << session_->logs();
+    EXPECT_TRUE(heldBriefly(snip_->lines("held "))) << "the opening waited on the stopped server";
     EXPECT_TRUE(eventually([&] { return !shownWindowTitled("Settings"); })) << "the settings window steps aside";
 
     ASSERT_TRUE(activateAsAPager(*xlogo)) << session_->logs();
@@ -646,7 +651,7 @@ TEST_F(SnipEndToEndTest, TheEditorsClosingWaitsOnNoServerAndTheWindowsThatSteppe
     ASSERT_TRUE(clientSettled(*settings)) << session_->logs();
 
     {
-        const StoppedServer stopped(session_->serverProcess());
+        const StoppedProcess stopped(session_->serverProcess());
         ASSERT_TRUE(stopped.stopped());
         snip_->send("focus-begin");
         ASSERT_TRUE(eventually([&] { return snip_->lines("focus began").size() == 1; }))
@@ -655,6 +660,7 @@ TEST_F(SnipEndToEndTest, TheEditorsClosingWaitsOnNoServerAndTheWindowsThatSteppe
         EXPECT_TRUE(eventually([&] { return snip_->lines("settings showing").size() == 1; }))
             << "the closing waited on the stopped server";
     }
+    EXPECT_TRUE(heldBriefly(snip_->lines("held "))) << "the opening or the closing waited on the stopped server";
     EXPECT_TRUE(eventually([&] { return shownWindowTitled("Settings") == settings; }))
         << "the settings window is back\n"
         << session_->logs();

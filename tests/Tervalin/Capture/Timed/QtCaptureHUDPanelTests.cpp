@@ -62,6 +62,9 @@ TEST(QtCaptureHUDPanelTest, StepsAsideForAStillAndComesBackUnlessOrderedOut)
     panel.show(std::make_shared<CaptureHUD>(CaptureMode::timelapse, 3, [] {}), std::nullopt);
     EXPECT_TRUE(panel.hideForCapture());
     EXPECT_FALSE(panel.isShown());
+    bool offScreen = false;
+    panel.whenOffScreen([&offScreen] { offScreen = true; });
+    EXPECT_TRUE(offScreen) << "no window manager holds it in a frame";
     EXPECT_FALSE(panel.hideForCapture()) << "nothing more to hide";
     panel.restoreAfterCapture();
     EXPECT_TRUE(panel.isShown());

@@ -7,6 +7,7 @@
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
 #include "Support/BuiltPrograms.h"
+#include "NotificationMark.h"
 #include "WindowManagerTurn.h"
 #include "X11Session.h"
 
@@ -233,6 +234,7 @@ TEST_F(ClipboardPanelEndToEndTest, SuperVOpensThePanelWithWindowsModeOnAndEscape
         notify.registerHandler(std::string(toggleRequested), heard, [&] { ++panelRequests; });
     const auto launcherWatch =
         notify.registerHandler(std::string(launcherRequested), heard, [&] { ++launcherRequests; });
+    tervalin::testing::NotificationMark mark(notify, heard, "org.example.clipboard-panel.mark");
 
     auto& input = session->input();
     const std::size_t before = application->errorLines().size();
@@ -254,11 +256,12 @@ TEST_F(ClipboardPanelEndToEndTest, SuperVOpensThePanelWithWindowsModeOnAndEscape
 
     // The agent reads the keys in order and asks as it reads them: once the
     // panel's request of a second Super+V has come, a request for the
-    // launcher made as the first chord's Super went up came before it.
+    // launcher made as the first chord's Super went up was posted before it,
+    // and has reached its handler once every post before the mark has.
     input.chord({XKB_KEY_Super_L}, XKB_KEY_v);
     input.sync();
     ASSERT_TRUE(eventually([&] { return panelRequests == 2; }, 30s)) << applicationLog();
-    heard->sync([] {});
+    ASSERT_TRUE(mark.caughtUp()) << applicationLog();
     EXPECT_EQ(launcherRequests, 0) << "Super+V asked for the launcher too\n" << applicationLog();
 }
 

@@ -3,6 +3,7 @@
 #include "Support/AppInstallation.h"
 #include "Support/AppWindows.h"
 #include "Support/BuiltPrograms.h"
+#include "ActivationWatch.h"
 #include "AtspiTree.h"
 #include "X11Session.h"
 
@@ -178,10 +179,15 @@ TEST_F(LauncherWindowEndToEndTest, AClickOnAnotherProgramClosesTheLauncherAndTha
     EXPECT_TRUE(session->waitForActiveClass("XLogo")) << log();
 }
 
+// The focus goes back to the window that had it before the launcher: the
+// window manager would hand it to that window anyway, as the one that had it
+// last, so the give-back is judged by the application's own request.
 TEST_F(LauncherWindowEndToEndTest, TheStartButtonTogglesTheLauncherAndGivesTheFocusBack)
 {
+    tervalin::testing::ActivationWatch activations(session->display());
     session->startClient({"xlogo", "-geometry", "300x300+100+100"});
-    ASSERT_TRUE(session->waitForClient("XLogo").has_value()) << log();
+    const auto xlogo = session->waitForClient("XLogo");
+    ASSERT_TRUE(xlogo.has_value()) << log();
     ASSERT_TRUE(session->waitForActiveClass("XLogo")) << log();
 
     tervalin::testing::AtspiTree tree(*session->sessionBusAddress());
@@ -212,8 +218,11 @@ TEST_F(LauncherWindowEndToEndTest, TheStartButtonTogglesTheLauncherAndGivesTheFo
     testing::clickInWindow(*session, *strip, centre);
     ASSERT_TRUE(eventually([&] { return panel().has_value(); })) << log();
     ASSERT_TRUE(eventually([&] { return panelIsActive(); })) << log();
+    const std::size_t asked = activations.requestsFor(*xlogo).size();
     testing::clickInWindow(*session, *strip, centre);
     EXPECT_TRUE(eventually([&] { return !panel().has_value(); })) << log();
+    EXPECT_TRUE(eventually([&] { return activations.requestsFor(*xlogo).size() > asked; }))
+        << "the application asked for no activation of xlogo\n" << log();
     EXPECT_TRUE(session->waitForActiveClass("XLogo")) << log();
 }
 

@@ -3,6 +3,7 @@
 // a program of its own on a real X server with openbox (the shared
 // end-to-end fixture).
 
+#include "tests/Support/HeldTime.h"
 #include "tests/Support/X11Session/X11Session.h"
 
 #include <gtest/gtest.h>
@@ -96,6 +97,13 @@ TEST_F(QtLauncherWindowX11Test, ItsMakingAndFirstShowingWaitOnNoServerAndItShows
         ::kill(server, SIGCONT);
         ASSERT_TRUE(answered) << "the making or the showing waited on the stopped server\n" << said();
     }
+    // Answering at all shows that neither waited for the server for good;
+    // how long each held the main thread shows that neither waited seconds.
+    const auto held = tervalin::testing::heldMilliseconds(said());
+    EXPECT_EQ(held.size(), 2u) << said();
+    for (const long long milliseconds : held)
+        EXPECT_LT(milliseconds, X11Session::stallLimit.count())
+            << "the making or the showing waited on the stopped server\n" << said();
     EXPECT_TRUE(says("made")) << said();
     std::optional<xcb_window_t> panel;
     EXPECT_TRUE(eventually([&] { return (panel = viewablePanel()) && session_->state().activeWindow() == panel; }))

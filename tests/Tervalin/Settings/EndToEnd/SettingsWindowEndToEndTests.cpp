@@ -4,6 +4,7 @@
 #include "Support/AppWindows.h"
 #include "Support/BuiltPrograms.h"
 #include "SettingsInstallation.h"
+#include "ClientTurn.h"
 #include "X11Session.h"
 
 #include "VantrelCore/Config/VantrelConfig.h"
@@ -16,7 +17,9 @@
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <set>
+#include <string>
 
 namespace tervalin::settings {
 namespace {
@@ -126,8 +129,19 @@ TEST_F(SettingsWindowEndToEndTest, TheTrayMenuOpensTheSettingsWhoseSidebarSwitch
         << "the settings window did not become active";
     session->input().type("clipboard");
     session->input().sync();
-    const bool listed = application.waitForErrorLine("Settings search lists: Screenshots, File Manager");
-    EXPECT_TRUE(listed) << driver.log();
+    // Each letter lists anew. Once the window has taken every key typed,
+    // the last listing is that of the whole word, and it is compared whole.
+    ASSERT_TRUE(tervalin::testing::clientCaughtUp(*session, settings)) << driver.log();
+    const std::string listing = "] Settings search lists: ";
+    const auto lastListing = [&]() -> std::optional<std::string> {
+        const auto lines = application.errorLines();
+        for (auto line = lines.rbegin(); line != lines.rend(); ++line)
+            if (const auto at = line->find(listing); at != std::string::npos)
+                return line->substr(at + listing.size());
+        return std::nullopt;
+    };
+    EXPECT_TRUE(eventually([&] { return lastListing() == "Screenshots, File Manager"; }))
+        << "listed: " << lastListing().value_or("nothing") << "\n" << driver.log();
 
     // The sidebar's switch turns Windows Mode off: saved, and the strip goes.
     clickInWindow(*session, settings, windowsModeSwitch);

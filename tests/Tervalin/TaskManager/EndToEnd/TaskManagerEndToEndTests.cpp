@@ -62,6 +62,10 @@ TEST(TaskManagerEndToEndTest, HotKeyOpensListsEndsAndGivesTheFocusBack)
 {
     if (session == nullptr)
         GTEST_SKIP() << X11Session::skipReason().value_or("no X session");
+    session->startClient({"xlogo", "-geometry", "200x200+1000+50"});
+    ASSERT_TRUE(session->waitForActiveClass("XLogo")) << session->logs();
+    const auto xlogo = session->state().activeWindow();
+    ASSERT_TRUE(xlogo);
     auto& xeyes = session->startClient({"xeyes"});
     ASSERT_TRUE(session->waitForClient("XEyes")) << session->logs();
     auto& xterm = session->startClient({"xterm"});
@@ -103,9 +107,27 @@ TEST(TaskManagerEndToEndTest, HotKeyOpensListsEndsAndGivesTheFocusBack)
     session->input().tap(XKB_KEY_Return);
     EXPECT_TRUE(eventuallyWithEvents([&] { return !xeyes.isRunning(); })) << session->logs();
 
+    // To xlogo and back, as a pager takes the user: as the task manager
+    // goes, the window manager itself would hand the focus to xlogo, which
+    // had it last, and only the task manager gives it back to the xterm.
+    // Asked again until it holds: an activation of ours may still be on its
+    // way, and take the focus back once.
+    const auto activateAsAPager = [&](xcb_window_t window) {
+        return eventuallyWithEvents([&] {
+            if (session->state().activeWindow() == window)
+                return true;
+            testing::activateWindow(*session, window);
+            return false;
+        });
+    };
+    ASSERT_TRUE(activateAsAPager(*xlogo)) << session->logs();
+    ASSERT_TRUE(activateAsAPager(*shown)) << session->logs();
+
     testing::closeWindow(*session, *shown);
     EXPECT_TRUE(eventuallyWithEvents([&] { return session->state().activeWindow() == xtermWindow; }))
-        << session->logs();
+        << "the xterm has the focus again, not "
+        << session->state().title(session->state().activeWindow().value_or(XCB_WINDOW_NONE)).value_or("(none)")
+        << "\n" << session->logs();
     EXPECT_FALSE(assembly->controller().state().get().isOpen);
     EXPECT_EQ(dock.back(), (std::pair<std::string, bool>{"taskmanager", false}));
     EXPECT_TRUE(xterm.isRunning());

@@ -19,6 +19,9 @@
 //   picking / picked W × H / picked none   the region picker
 //   recording               a recording's HUD began counting (its start
 //                           answered)
+//   panels leaving          a still waits for the panels it hid to leave
+//                           the screen
+//   panels off screen       and they have
 //   toast TEXT              each toast shown
 // At its start it offers the recordings an earlier run left unfinished, as
 // the application does.
@@ -67,6 +70,7 @@
 #include <cstdio>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <optional>
 
 #include <unistd.h>
@@ -271,7 +275,16 @@ int main(int argc, char** argv)
         return hudPanel.hideForCapture() || toast;
     };
     const auto restorePanels = [&hudPanel] { hudPanel.restoreAfterCapture(); };
-    DisplayTimedCaptureStills stills({scheduler.mainQueue(), displayStills, desktopHeight, hidePanels, restorePanels});
+    // The toast bypasses the window manager: only the HUD can be framed.
+    const auto panelsOffScreen = [&hudPanel](std::function<void()> done) {
+        say("panels leaving");
+        hudPanel.whenOffScreen([done = std::move(done)] {
+            say("panels off screen");
+            done();
+        });
+    };
+    DisplayTimedCaptureStills stills(
+        {scheduler.mainQueue(), displayStills, desktopHeight, hidePanels, restorePanels, panelsOffScreen});
     platform::GstVideoFileEncoder encoder;
     TimelapseAssembler assembler({*files, codec, encoder});
     auto timedCapture = std::make_shared<TimedCapture>(
@@ -286,7 +299,7 @@ int main(int argc, char** argv)
         screenUnderPointer, desktopHeight, &shooting});
     platform::SimPasteboard pasteboard;
     SnippingController::Services snipServices{scheduler.mainQueue(), displayStills, screens, overlays, pasteboard, codec,
-                                              nullptr, hidePanels, {}, {}, {}, {}, restorePanels};
+                                              nullptr, hidePanels, {}, {}, {}, {}, restorePanels, panelsOffScreen};
     auto snips = std::make_shared<SnippingController>(std::make_shared<tervalin::bench::SavingSnipHost>(shots), std::move(snipServices));
 
     // Told again whenever Qt's idea of the frame changes: on a starved

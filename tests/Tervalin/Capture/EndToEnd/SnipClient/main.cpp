@@ -20,6 +20,10 @@
 //   active ID | active none  the active window as the bracket knows it
 //   settings showing         the settings window is about to be shown
 //                            again, before the toolkit maps it
+//   held N ms                before "focus began", and before "settings
+//                            showing" or at the end of "focus-end": how
+//                            long the command held the main thread
+//                            (tests/Support/HeldTime.h)
 //   settled                  a message of type _TERVALIN_SETTLE came to the
 //                            settings window, every event before it has
 //                            been handled and every request answered
@@ -28,6 +32,7 @@
 // shown from the start). Pin and Edit work as in the application: pins,
 // the screenshot editor, and the focus bracket around it.
 
+#include "tests/Support/HeldTime.h"
 #include "tests/Support/SettleReport/SettleReport.h"
 #include "tests/Tervalin/Capture/EndToEnd/CommandLines.h"
 
@@ -177,12 +182,23 @@ private:
     QtSnipOverlays inner_;
 };
 
+// The bracket's command given last, from its start on.
+tervalin::testing::HeldTime commandHeld;
+
+void sayHeld()
+{
+    if (const auto held = commandHeld.takeLine())
+        say(*held);
+}
+
 class ShowReport final : public QObject {
 protected:
     bool eventFilter(QObject*, QEvent* event) override
     {
-        if (event->type() == QEvent::Show)
+        if (event->type() == QEvent::Show) {
+            sayHeld();
             say("settings showing");
+        }
         return false;
     }
 };
@@ -284,10 +300,15 @@ int main(int argc, char** argv)
         } else if (command == "drop")
             controller.reset();
         else if (command == "focus-begin") {
+            commandHeld.start();
             focus.begin();
+            sayHeld();
             say("focus began");
-        } else if (command == "focus-end")
+        } else if (command == "focus-end") {
+            commandHeld.start();
             focus.end();
+            sayHeld();
+        }
         else if (command == "active") {
             const auto active = focusWindows.activeWindow();
             say(active ? "active " + std::to_string(*active) : std::string("active none"));

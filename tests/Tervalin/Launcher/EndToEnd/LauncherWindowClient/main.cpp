@@ -11,12 +11,15 @@
 //   present   asks the window to show on the display under the pointer, as
 //             the launcher's key does; prints "presented" once that has
 //             returned, or "no window" before a window was made
+// Before "made" and "presented" it prints "held <n> ms": how long the
+// command held the main thread (tests/Support/HeldTime.h).
 // Prints "ready" once the server has answered all that the start asked of
 // it: a server stopped with an answer half written leaves libxcb holding
 // the toolkit's connection until the rest comes.
 
 #include "tests/Tervalin/App/Support/AppWorld.h"
 #include "tests/Tervalin/App/Support/SimAgents.h"
+#include "tests/Support/HeldTime.h"
 #include "tests/Tervalin/Capture/EndToEnd/CommandLines.h"
 
 #include "Tervalin/App/VantrelSettingsModel.h"
@@ -93,12 +96,19 @@ int main(int argc, char** argv)
     const int fifo = tervalin::testing::openCommandFifo(commands);
     if (fifo < 0)
         return 1;
+    tervalin::testing::HeldTime held;
+    const auto sayHeld = [&held] {
+        if (const auto line = held.takeLine())
+            say(*line);
+    };
     tervalin::testing::CommandLines lines(fifo, [&](const std::string& command) {
+        held.start();
         if (command == "make") {
             try {
                 window = std::make_unique<QtLauncherWindow>(
                     model, QtLauncherWindow::Parts{scheduler, center, applications,
                                                    [](std::optional<SettingsSection>) {}});
+                sayHeld();
                 say("made");
             } catch (const std::exception& error) {
                 say(std::string("failed ") + error.what());
@@ -109,6 +119,7 @@ int main(int argc, char** argv)
                 return;
             }
             window->present(std::nullopt);
+            sayHeld();
             say("presented");
         }
     });
