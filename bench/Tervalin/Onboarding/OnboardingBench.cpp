@@ -11,6 +11,8 @@
 
 #include <QPixmap>
 
+#include <memory>
+
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -22,7 +24,7 @@ void DashboardBuild(benchmark::State& state)
 {
     AppWorld world;
     auto model = world.makeModel();
-    platform::SimDesktopSessionCheck session;
+    auto session = std::make_shared<platform::SimDesktopSessionCheck>();
     for (auto _ : state) {
         DashboardView dashboard({{*model, world.scheduler}, session, [] { return std::string("x"); }});
         dashboard.resize(900, 700);
@@ -49,7 +51,7 @@ void HealthRecordToRepaint(benchmark::State& state)
 {
     AppWorld world;
     auto model = world.makeModel();
-    platform::SimDesktopSessionCheck session;
+    auto session = std::make_shared<platform::SimDesktopSessionCheck>();
     DashboardView dashboard({{*model, world.scheduler}, session, [] { return std::string("x"); }});
     dashboard.resize(900, 700);
     dashboard.grab();
