@@ -114,6 +114,8 @@ void TaskbarStripController::requestDock(bool taskbarShown)
 
 void TaskbarStripController::refresh()
 {
+    if (stopped_)
+        return;
     if (stripActive()) {
         requestDock(true);
         syncPanels();
@@ -214,6 +216,8 @@ void TaskbarStripController::syncPanels() { sync(true); }
 
 void TaskbarStripController::sync(bool askForWindows, bool readWindows)
 {
+    if (stopped_)
+        return;
     if (!stripActive()) {
         hideAll();
         return;
@@ -332,6 +336,14 @@ std::optional<TaskbarScreen> TaskbarStripController::screen(const std::optional<
 
 void TaskbarStripController::stop()
 {
+    // The application gives the dock back right after this and takes its
+    // parts apart later, a settings page committing an edit to the
+    // configuration among them: from now on nothing here asks for the dock
+    // or a strip again, neither a word that comes later nor work already
+    // on the main queue.
+    stopped_ = true;
+    cancellables_.clear();
+    blankClickObserver_.cancel();
     refreshTimer_.cancel();
     windowListObserver_.cancel();
     windowDetailObserver_.cancel();

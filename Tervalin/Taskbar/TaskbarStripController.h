@@ -101,8 +101,9 @@ public:
 
     // Subscriptions, the refresh timer and the observers, then one refresh.
     void start() override;
-    // Everything down at termination. The dock is not the strip's to give
-    // back: the application, which owns the dock switch, does that.
+    // Everything down at termination, for good: nothing asks for the dock
+    // or a strip afterwards. The dock is not the strip's to give back: the
+    // application, which owns the dock switch, does that.
     void stop() override;
 
     void refresh();
@@ -206,6 +207,7 @@ private:
     // Asked for while a reading was under way: read again once it is back.
     bool readWindowsAgain_ = false;
     bool started_ = false;
+    bool stopped_ = false;
     Lifetime lifetime_;
 };
 

@@ -605,6 +605,33 @@ TEST_F(TaskbarStripControllerTest, StoppingClosesEveryStripAndEndsItsTimer)
     EXPECT_EQ(world.taskbar.agent->windowListRequests, requests) << "the timer is gone";
 }
 
+// The application gives the dock back once the strip has stopped, and takes
+// its parts apart after that: a change of the configuration then (a
+// settings page committing an edit as it goes), a desktop switch or a
+// pause asks nothing of the dock, which stays given back, and brings no
+// strip back.
+TEST_F(TaskbarStripControllerTest, OnceStoppedNothingAsksForTheDockOrAStripAgain)
+{
+    start();
+    world.turnOn();
+    world.run();
+    ASSERT_TRUE(world.systemSettings.values().dockAutohides);
+    world.desktop.announceScreenChange();
+    world.controller->stop();
+    world.dock->restoreDock();
+    ASSERT_FALSE(world.systemSettings.values().dockAutohides);
+    world.systemSettings.clearCalls();
+
+    world.configure([](auto& config) { config.taskbar.position = TaskbarPosition::left; });
+    world.desktop.announceSpaceChange();
+    world.model().setRuntimePaused(true);
+    world.model().setRuntimePaused(false);
+    world.advance(3.0);
+    EXPECT_FALSE(world.systemSettings.values().dockAutohides) << "the dock was hidden again after the end";
+    EXPECT_EQ(world.systemSettings.calls(), std::vector<std::string>{});
+    EXPECT_TRUE(world.panels.strips.empty());
+}
+
 TEST_F(TaskbarStripControllerTest, AChangedSetOfVisibleStripsHidesThePreviewAndTheLastOneRemovesTheDismissal)
 {
     twoScreens();
