@@ -32,6 +32,13 @@ DesktopIconsController::DesktopIconsController(platform::SystemSettings& setting
 {
 }
 
+DesktopIconsController::~DesktopIconsController()
+{
+    // The queue's work reads the members: the queue goes before any of
+    // them, what waits there dropped and a change under way finished.
+    queue_.reset();
+}
+
 bool DesktopIconsController::boolDefault(std::string_view key) const { return defaults_.boolValue(key).value_or(false); }
 
 void DesktopIconsController::store(std::string_view key, bool value)

@@ -38,6 +38,9 @@ public:
     DesktopIconsController(platform::SystemSettings& settings, platform::Defaults& defaults,
                            platform::Defaults& originals, platform::Scheduler& scheduler,
                            DesktopIconsTogglePanel& panel, std::function<void()> reminimizeFinderWindows = {});
+    ~DesktopIconsController();
+    DesktopIconsController(const DesktopIconsController&) = delete;
+    DesktopIconsController& operator=(const DesktopIconsController&) = delete;
 
     DesktopIconsToggleModel& toggleModel() { return toggleModel_; }
     platform::Queue& queue() { return *queue_; }

@@ -26,6 +26,13 @@ DockAutohideController::DockAutohideController(platform::SystemSettings& setting
     });
 }
 
+DockAutohideController::~DockAutohideController()
+{
+    // The queue's work reads the members: the queue goes before any of
+    // them, what waits there dropped and a change under way finished.
+    queue_.reset();
+}
+
 void DockAutohideController::setHidden(bool active, bool hideDock)
 {
     const bool hidden = active && hideDock;

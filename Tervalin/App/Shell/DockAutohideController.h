@@ -38,6 +38,9 @@ public:
     // queue, the first time the dock's settings turn out not to be there.
     DockAutohideController(platform::SystemSettings& settings, platform::Defaults& defaults,
                            platform::Scheduler& scheduler, std::function<void(std::string)> report = {});
+    ~DockAutohideController();
+    DockAutohideController(const DockAutohideController&) = delete;
+    DockAutohideController& operator=(const DockAutohideController&) = delete;
 
     // Hides the dock when both are true, shows it otherwise.
     void setHidden(bool active, bool hideDock);

@@ -1,9 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ItemUnderWayScheduler.h"
 #include "ShellWorld.h"
 
 #include "VantrelCore/Store/FileConfigStore.h"
 
 #include <gtest/gtest.h>
+
+#include <memory>
 
 namespace tervalin::app {
 namespace {
@@ -119,6 +122,32 @@ TEST_F(DesktopSwitchesTest, AGiveBackTheDesktopRefusedHappensAtTheNextLaunch)
     world.app.scheduler.runUntilIdle();
     EXPECT_TRUE(world.systemSettings.values().desktopIconsHidden);
     EXPECT_FALSE(world.app.defaults->value(DesktopIconsController::originalKey).has_value());
+}
+
+// The queue's work reads the controller's members: a change under way as
+// the controller goes finishes before any of them goes, the desktop it found
+// undrawn drawn, and nothing of the gone controller's asked for afterwards.
+TEST_F(DesktopSwitchesTest, AChangeUnderWayAsTheControllerGoesFinishesWithTheControllerWhole)
+{
+    platform::SimSystemSettings::Values values;
+    values.desktopDrawn = false;
+    world.systemSettings.setValues(values);
+    testing::ItemUnderWayScheduler scheduler(world.app.scheduler);
+    // Held as the application holds it: work that owns what it uses.
+    auto reminimizing = std::make_shared<int>(0);
+    controller = std::make_unique<DesktopIconsController>(world.systemSettings, *world.app.defaults,
+                                                          *world.app.defaults, scheduler, world.togglePanel,
+                                                          [reminimizing] { ++*reminimizing; });
+    icons().setUp();
+    scheduler.last().holdNextItem();
+    icons().setEnabled(true);
+    ASSERT_TRUE(scheduler.last().holdsItem());
+
+    controller.reset();
+    world.app.scheduler.runUntilIdle();
+    EXPECT_TRUE(world.systemSettings.values().desktopIconsHidden);
+    EXPECT_TRUE(world.systemSettings.values().desktopDrawn);
+    EXPECT_EQ(*reminimizing, 0) << "the file manager's windows were minimised for a controller that went";
 }
 
 // An earlier version hid the icons and kept nothing of the user's: the

@@ -1,4 +1,5 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
+#include "ItemUnderWayScheduler.h"
 #include "ShellWorld.h"
 
 #include "Platform/Foundation/Log/ScopedLogCapture.h"
@@ -7,6 +8,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -158,6 +160,29 @@ TEST_F(DockAutohideTest, ADesktopWithoutTheSettingIsReportedOnceAndNothingIsWrit
                             [](const std::string& line) { return line.starts_with("The dock stays as it is: "); }),
               1)
         << ::testing::PrintToString(notices);
+}
+
+// The dock's work reads the controller's members (the report among them):
+// a change under way as the controller goes finishes before any of them
+// goes.
+TEST_F(DockAutohideTest, AChangeUnderWayAsTheControllerGoesFinishesWithTheControllerWhole)
+{
+    world.systemSettings.setAvailable(platform::SystemSetting::dockAutohides, false);
+    testing::ItemUnderWayScheduler scheduler(world.app.scheduler);
+    // Held as the application holds it: a report that owns what it uses.
+    auto told = std::make_shared<std::vector<std::string>>();
+    auto dock = std::make_unique<DockAutohideController>(
+        world.systemSettings, *world.app.defaults, scheduler,
+        [told](std::string text) { told->push_back(std::move(text)); });
+    world.app.scheduler.runUntilIdle();
+    scheduler.last().holdNextItem();
+    dock->setHidden(true, true);
+    ASSERT_TRUE(scheduler.last().holdsItem());
+
+    dock.reset();
+    world.app.scheduler.runUntilIdle();
+    EXPECT_EQ(told->size(), 1u) << "the change under way told of the missing dock";
+    EXPECT_TRUE(changesOnly().empty());
 }
 
 TEST_F(DockAutohideTest, NothingIsChangedWhenTheUsersValuesCannotBeKept)
