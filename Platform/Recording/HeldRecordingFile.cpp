@@ -2,6 +2,7 @@
 #include "Platform/Recording/HeldRecordingFile.h"
 
 #include "Platform/Foundation/Files/FileError.h"
+#include "Platform/Foundation/Scheduler/RepeatingOnQueue.h"
 #include "Platform/Recording/RecorderLog.h"
 
 #include <cerrno>
@@ -34,9 +35,9 @@ ExclusiveFileLock HeldRecordingFile::lockFileAt(const std::filesystem::path& pat
     }
 }
 
-void HeldRecordingFile::keepSynced(Scheduler& scheduler, std::shared_ptr<Queue> queue)
+void HeldRecordingFile::keepSynced(std::shared_ptr<Queue> queue)
 {
-    syncing_ = scheduler.scheduleRepeating(
+    syncing_ = scheduleRepeatingOn(
         std::move(queue), syncInterval,
         [lock = std::weak_ptr<const ExclusiveFileLock>(lock_), sync = sync_, reported = false]() mutable {
             const auto held = lock.lock();

@@ -39,7 +39,7 @@ public:
     // never on the thread that writes it (a streaming thread that waited
     // for the disk would drop frames), until the holder goes. A sync that
     // fails is logged once.
-    void keepSynced(Scheduler& scheduler, std::shared_ptr<Queue> queue);
+    void keepSynced(std::shared_ptr<Queue> queue);
     // Syncs the data now, on the caller's thread; throws FileError.
     void sync() const;
     // The lock itself, shared: the file stays locked while the holder or

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "Platform/Foundation/Scheduler/Scheduler.h"
+#include "Platform/Foundation/Scheduler/RepeatingOnQueue.h"
 
 #include <atomic>
 #include <mutex>
@@ -95,6 +96,11 @@ private:
 } // namespace
 
 Subscription Scheduler::scheduleRepeating(std::shared_ptr<Queue> queue, Duration interval, std::function<void()> tick)
+{
+    return scheduleRepeatingOn(std::move(queue), interval, std::move(tick));
+}
+
+Subscription scheduleRepeatingOn(std::shared_ptr<Queue> queue, Duration interval, std::function<void()> tick)
 {
     if (!queue)
         throw std::invalid_argument("scheduleRepeating: no queue");

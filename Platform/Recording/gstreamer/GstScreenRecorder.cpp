@@ -67,7 +67,6 @@ struct RecordingState : std::enable_shared_from_this<RecordingState> {
     // that no other copy offers it as left behind, and synced on the
     // recording's queue as it grows. On the recording's queue only.
     std::optional<HeldRecordingFile> heldFile;
-    Scheduler* scheduler = nullptr;
     // What the pipeline is built and readied for (in PAUSED), on the
     // recording's queue only.
     std::optional<RecordingSettings> readiedFor;
@@ -446,12 +445,10 @@ private:
 
 class GstRecording final : public ScreenRecording {
 public:
-    GstRecording(Scheduler& scheduler, std::shared_ptr<Queue> work, std::string displayName,
-                 std::function<void()> finishingMoved)
+    GstRecording(std::shared_ptr<Queue> work, std::string displayName, std::function<void()> finishingMoved)
         : work_(std::move(work)), displayName_(std::move(displayName)), state_(std::make_shared<RecordingState>())
     {
         state_->work = work_;
-        state_->scheduler = &scheduler;
         state_->finishingMoved = std::move(finishingMoved);
     }
 
@@ -544,7 +541,7 @@ private:
         // file): never a moment where another copy's sweep finds it unlocked.
         try {
             state.heldFile.emplace(settings.output);
-            state.heldFile->keepSynced(*state.scheduler, state.work);
+            state.heldFile->keepSynced(state.work);
         } catch (const FileError& error) {
             return RecordingFailure{RecordingFailure::Kind::writeFailed,
                                     std::string("The recording's file could not be made: ") + error.what()};
@@ -891,7 +888,7 @@ std::unique_ptr<ScreenRecording> GstScreenRecorder::makeRecording()
 {
     auto queue = scheduler_.makeSerialQueue("com.caldremon.tervalin.screenrecorder");
     auto recording =
-        std::make_unique<GstRecording>(scheduler_, queue, displayName_, [watch = finishingWatch_] { watch->tell(); });
+        std::make_unique<GstRecording>(queue, displayName_, [watch = finishingWatch_] { watch->tell(); });
     std::vector<std::shared_ptr<Tracked>> finished;
     std::lock_guard lock(trackedMutex_);
     // A queue that only the recorder holds any more has no recording and no

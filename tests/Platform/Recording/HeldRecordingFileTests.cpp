@@ -56,7 +56,7 @@ TEST(HeldRecordingFile, HeldFileIsSyncedEveryTwoSecondsOnItsQueueUntilLetGo)
                                               lock.syncData();
                                           });
     const double start = toSeconds(scheduler.uptime());
-    held->keepSynced(scheduler, queue);
+    held->keepSynced(queue);
 
     scheduler.advance(seconds(1.9));
     EXPECT_TRUE(syncs.empty());
