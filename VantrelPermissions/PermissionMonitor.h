@@ -38,6 +38,9 @@ public:
     // timer. Throws std::invalid_argument, and changes nothing, for an
     // interval that is not positive.
     void start(platform::Duration interval);
+    // Ends the polling, as an owner that outlives the scheduler does before
+    // the scheduler goes; refresh and request still ask the provider.
+    void stop() { timer_.cancel(); }
     // Asks the provider and publishes the answer when it differs.
     void refresh();
     // A request may change a grant at once, so it is followed by a refresh

@@ -40,6 +40,9 @@ bool VantrelSettingsModel::stopWork(platform::Duration limit)
     // the scheduler that goes next, and may end an agent on the way out.
     // Gone, the guard starts none of it, and what of it runs reads nothing.
     stopSupervisingAgents();
+    // Each look of the permissions' watch asks the scheduler for the next
+    // beat: the watch ends here, with the scheduler still there.
+    permissions_->stop();
     const auto deadline = backends_.scheduler.uptime() + limit;
     const auto left = [&] { return std::max(deadline - backends_.scheduler.uptime(), platform::Duration::zero()); };
     bool ended = utilityQueue_->shutDown(left());

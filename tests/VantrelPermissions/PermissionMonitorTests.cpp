@@ -172,5 +172,23 @@ TEST_F(PermissionMonitorTest, ReleasingTheMonitorStopsPolling)
     EXPECT_EQ(scheduler.pendingCount(), 0u);
 }
 
+// The owner stops the polling where the monitor itself lives on (the
+// application's end): no tick follows, while a request still looks.
+TEST_F(PermissionMonitorTest, StoppingEndsThePollingAndARequestStillRefreshes)
+{
+    makeMonitor();
+    monitor->start(seconds(1.0));
+    scheduler.advance(seconds(1.0));
+    const int callsBefore = provider->snapshotCalls;
+    monitor->stop();
+    scheduler.advance(seconds(10.0));
+    EXPECT_EQ(provider->snapshotCalls, callsBefore);
+    EXPECT_EQ(scheduler.pendingCount(), 0u);
+
+    monitor->request(VantrelPermission::screenRecording);
+    EXPECT_EQ(provider->snapshotCalls, callsBefore + 1);
+    EXPECT_EQ(monitor->snapshot(), PermissionSnapshot(missing, missing, granted));
+}
+
 } // namespace
 } // namespace vantrel::permissions

@@ -82,7 +82,7 @@ struct EndCase {
 
 // The model with both agents answering and its keyboard guard watching, as
 // the application holds them, on a scheduler that goes at the end.
-class ApplicationEndTest : public ::testing::TestWithParam<EndCase> {
+class ApplicationEnd : public ::testing::Test {
 public:
     void SetUp() override
     {
@@ -126,6 +126,8 @@ public:
     bool ended = false;
 };
 
+class ApplicationEndTest : public ApplicationEnd, public ::testing::WithParamInterface<EndCase> {};
+
 // Whatever the guard has under way as the application ends (a departure
 // seen, a mark's or a freeze's limit, an answer awaited, a try again, keys
 // being let go of), none of it reads the scheduler that went, and nothing
@@ -142,6 +144,19 @@ TEST_P(ApplicationEndTest, TheKeyboardGuardReachesNothingOfWhatTheEndTookApart)
     world.scheduler.advance(platform::seconds(60));
     EXPECT_EQ(runs.readingsOnceGone(), 0) << "run()'s scheduler was read after it went";
     EXPECT_EQ(keyboard->endingsAsked(), endings) << "an agent was ended after the application's end";
+}
+
+// The model lives on past run()'s scheduler, and each look of its watch of
+// the permissions asks the scheduler it was started on for the next beat:
+// the watch ends with the model's work, so whatever still turns the main
+// queue once the scheduler went finds no look due.
+TEST_F(ApplicationEnd, ThePermissionsAreNoLongerLookedAtOnceTheModelsWorkStopped)
+{
+    ASSERT_TRUE(model->stopWork(platform::seconds(2)));
+    runs.goes();
+    const int looks = world.permissions->looks;
+    world.scheduler.advance(platform::seconds(5));
+    EXPECT_EQ(world.permissions->looks, looks) << "the permissions were looked at on the gone scheduler's beat";
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -67,7 +67,11 @@ private:
 // a record of the requests and of the settings panes opened.
 class FixedPermissions final : public vantrel::permissions::PermissionProviding {
 public:
-    vantrel::permissions::PermissionSnapshot currentSnapshot() override { return snapshot; }
+    vantrel::permissions::PermissionSnapshot currentSnapshot() override
+    {
+        ++looks;
+        return snapshot;
+    }
     void request(vantrel::permissions::VantrelPermission permission) override { requested.push_back(permission); }
     void openSettings(vantrel::permissions::VantrelPermission permission) override { opened.push_back(permission); }
 
@@ -76,6 +80,8 @@ public:
                                                       vantrel::permissions::PermissionGrantStatus::granted};
     std::vector<vantrel::permissions::VantrelPermission> requested;
     std::vector<vantrel::permissions::VantrelPermission> opened;
+    // How often the snapshot was asked for.
+    int looks = 0;
 };
 
 // The application's world for one test: a temporary home for the real
