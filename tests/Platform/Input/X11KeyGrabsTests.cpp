@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "X11Session.h"
+#include "GrabWords.h"
 #include "tests/Support/TestMain/RegisteredWaits.h"
 
 #include "Platform/Input/InputEventFlags.h"
@@ -460,16 +461,7 @@ TEST_P(X11KeyGrabsAnewTest, AWindowManagersChordPressedWhileASetIsGrabbedAnewRea
     // manager's chord takes the focus from the window for as long as it is
     // held, as a chord of any window manager does.)
     const auto heardOfAPointerGrab = [&] {
-        std::string words;
-        while (const auto event = x11Reply(xcb_poll_for_event(c))) {
-            const std::uint8_t type = event->response_type & 0x7F;
-            if (type == XCB_ENTER_NOTIFY || type == XCB_LEAVE_NOTIFY) {
-                const auto& crossing = reinterpret_cast<const xcb_enter_notify_event_t&>(*event);
-                if (crossing.mode != XCB_NOTIFY_MODE_NORMAL)
-                    words += type == XCB_ENTER_NOTIFY ? " enter" : " leave";
-            }
-        }
-        return words;
+        return tervalin::testing::grabWordsHeard(c, tervalin::testing::FocusOfGrabs::passedOver);
     };
 
     bool armed = false;

@@ -1,5 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 #include "X11Session.h"
+#include "GrabWords.h"
 #include "tests/Support/TestMain/RegisteredWaits.h"
 
 #include "Platform/Foundation/Files/linux/LinuxFileManager.h"
@@ -490,22 +491,7 @@ TEST_F(X11WindowManagerKeysTest, NoWindowHearsThatALookTookThePointerOrTheFocus)
     })) << "the window has the focus and the pointer";
 
     // The words of a grab or of its end, not of the window manager's doings.
-    const auto heardOfAGrab = [&] {
-        std::string words;
-        while (const auto event = x11Reply(xcb_poll_for_event(c))) {
-            const std::uint8_t type = event->response_type & 0x7F;
-            if (type == XCB_ENTER_NOTIFY || type == XCB_LEAVE_NOTIFY) {
-                const auto& crossing = reinterpret_cast<const xcb_enter_notify_event_t&>(*event);
-                if (crossing.mode != XCB_NOTIFY_MODE_NORMAL)
-                    words += type == XCB_ENTER_NOTIFY ? " enter" : " leave";
-            } else if (type == XCB_FOCUS_IN || type == XCB_FOCUS_OUT) {
-                const auto& focus = reinterpret_cast<const xcb_focus_in_event_t&>(*event);
-                if (focus.mode == XCB_NOTIFY_MODE_GRAB || focus.mode == XCB_NOTIFY_MODE_UNGRAB)
-                    words += type == XCB_FOCUS_IN ? " focus-in" : " focus-out";
-            }
-        }
-        return words;
-    };
+    const auto heardOfAGrab = [&] { return tervalin::testing::grabWordsHeard(c); };
     ASSERT_TRUE(client->sync());
     heardOfAGrab();
 
