@@ -476,7 +476,9 @@ TEST_F(KeyboardGuardEndToEndTest, AnAgentStoppedAsAnotherProgramLetsGoIsEndedFor
 // never ended the agent for a hold it does not let go of), keys typed then
 // reach the terminal, and the guard, hearing of a hold let go of only at the
 // limit, asks the agent, which says its keyboard thread is stuck: it is
-// ended and started again.
+// ended and started again. The agent's watchdog also says so unasked as it
+// lets go, and on a busy machine that word may come before the answer: the
+// agent is then ended for it, as rightly.
 TEST_F(KeyboardGuardEndToEndTest, AnAgentWedgedWhileItHoldsTheKeysLetsGoAndIsEndedAndStartedAgain)
 {
     const fs::path bytes = session_->directory() / "xterm-bytes.log";
@@ -494,8 +496,16 @@ TEST_F(KeyboardGuardEndToEndTest, AnAgentWedgedWhileItHoldsTheKeysLetsGoAndIsEnd
     EXPECT_LT(*stood, 3s) << log();
     session_->input().type("abc");
     ASSERT_TRUE(eventually([&] { return fileText(bytes).ends_with("61\n62\n63\n"); })) << fileText(bytes) << log();
-    // Asked after the late hold: not ended for a hold that stands.
-    EXPECT_TRUE(driver_->waitForErrorLine("input helper is ended, as it holds the keyboard, so that")) << log();
+    // Asked after the late hold, or told by the agent as it let go: not
+    // ended for a hold that stands, nor as one that does not answer.
+    EXPECT_TRUE(eventually([&] {
+        const auto lines = driver_->errorLines();
+        return std::any_of(lines.begin(), lines.end(), [](const std::string& line) {
+            return line.find("input helper is ended, as it holds the keyboard, so that") != std::string::npos ||
+                line.find("input helper is ended, as it says it holds the keyboard longer than it may") !=
+                std::string::npos;
+        });
+    })) << log();
     EXPECT_GT(nextInputAgent(inputAgent_), 0) << "started again" << log();
 }
 
