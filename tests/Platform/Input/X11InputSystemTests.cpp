@@ -80,13 +80,20 @@ struct Seen {
     }
 };
 
+// Each key of `records` as (press, keysym), the way the tests spell what a
+// client is to receive.
+std::vector<std::pair<bool, std::uint32_t>> strokesOf(const std::vector<tervalin::testing::KeyRecord>& records)
+{
+    std::vector<std::pair<bool, std::uint32_t>> strokes;
+    for (const auto& record : records)
+        strokes.emplace_back(record.press, record.keysym);
+    return strokes;
+}
+
 // What the recorder saw, as (press, keysym) pairs.
 std::vector<std::pair<bool, std::uint32_t>> strokes(const std::filesystem::path& log)
 {
-    std::vector<std::pair<bool, std::uint32_t>> result;
-    for (const auto& record : readKeyLog(log))
-        result.emplace_back(record.press, record.keysym);
-    return result;
+    return strokesOf(readKeyLog(log));
 }
 
 class X11InputSystemTest : public ::testing::Test {
@@ -337,10 +344,7 @@ TEST_P(X11InputRewriteTest, AnInterceptedChordIsRewrittenWhileTheUserStillHoldsI
     ASSERT_TRUE(endStream(input));
     const auto records = recordsBeforeALastKey(log_, *session_->waitForClient("Recorder"));
     ASSERT_TRUE(records);
-    std::vector<std::pair<bool, std::uint32_t>> received;
-    for (const auto& record : *records)
-        received.emplace_back(record.press, record.keysym);
-    EXPECT_EQ(received, expected) << describe(*records);
+    EXPECT_EQ(strokesOf(*records), expected) << describe(*records);
     EXPECT_TRUE(keysLeftDown(*records).empty());
     EXPECT_EQ(mappings(), mappingsBefore_);
 }
@@ -952,10 +956,7 @@ TEST_F(X11InputSystemTest, ADroppedChordNeverReachesTheClientAndAnUnchangedOneDo
     ASSERT_TRUE(endStream(input));
     const auto records = recordsBeforeALastKey(log_, *session_->waitForClient("Recorder"));
     ASSERT_TRUE(records);
-    std::vector<std::pair<bool, std::uint32_t>> received;
-    for (const auto& record : *records)
-        received.emplace_back(record.press, record.keysym);
-    EXPECT_EQ(received, expected) << describe(*records);
+    EXPECT_EQ(strokesOf(*records), expected) << describe(*records);
 }
 
 // While another client holds the keyboard, our grab catches nothing: a

@@ -351,6 +351,22 @@ protected:
         return found;
     }
 
+    // Waits until the one recording in the cache plays at least `seconds`,
+    // however far a busy machine's encoder is behind the screen; what it
+    // played when the wait ended, also when it gave up.
+    Played playedOnceOnDisk(double seconds, tervalin::testing::WaitSite site = {}) const
+    {
+        Played played;
+        eventually(
+            [&] {
+                const auto found = cachedRecordings();
+                played = found.size() == 1 ? play(found.front()) : Played{};
+                return played.lastSeconds >= seconds;
+            },
+            60s, site);
+        return played;
+    }
+
     // A recording an earlier run left, with its first fragment, that the
     // next start offers; its offer is the one toast of that start's sweep.
     std::filesystem::path leftRecording() const
@@ -405,15 +421,8 @@ TEST_F(RecordWindowEndToEndTest, ARegionRecordingStoppedFromTheHudIsSavedAndReve
     // and a second of it is on disk, however far a busy machine's encoder
     // is behind the screen.
     ASSERT_TRUE(eventually([&] { return last("recording").has_value(); }, 30s)) << log();
-    Played beforeTheStop;
-    ASSERT_TRUE(eventually(
-        [&] {
-            const auto found = cachedRecordings();
-            beforeTheStop = found.size() == 1 ? play(found.front()) : Played{};
-            return beforeTheStop.lastSeconds >= 1.0;
-        },
-        60s))
-        << beforeTheStop.lastSeconds << " s on disk\n" << log();
+    const Played beforeTheStop = playedOnceOnDisk(1.0);
+    ASSERT_GE(beforeTheStop.lastSeconds, 1.0) << beforeTheStop.lastSeconds << " s on disk\n" << log();
     std::pair<int, int> stop;
     std::istringstream(*last("hudstop ")) >> stop.first >> stop.second;
     click(stop);
@@ -453,15 +462,8 @@ TEST_F(RecordWindowEndToEndTest, AKilledRecordingLeavesAPlayableFileThatTheNextS
 
     // However far a busy machine's encoder is behind the screen, the kill
     // comes once 2 s are on disk.
-    Played atTheKill;
-    ASSERT_TRUE(eventually(
-        [&] {
-            const auto found = cachedRecordings();
-            atTheKill = found.size() == 1 ? play(found.front()) : Played{};
-            return atTheKill.lastSeconds >= 2.0;
-        },
-        60s))
-        << atTheKill.lastSeconds << " s on disk\n" << log();
+    const Played atTheKill = playedOnceOnDisk(2.0);
+    ASSERT_GE(atTheKill.lastSeconds, 2.0) << atTheKill.lastSeconds << " s on disk\n" << log();
     client->kill();
 
     ASSERT_EQ(cachedRecordings().size(), 1u) << ::testing::PrintToString(entries(cache()));
@@ -519,15 +521,8 @@ TEST_P(RecordingKilledWhileFinishedEndToEndTest, TheNextStartOffersItAndItPlays)
     hudOnScreen();
     // However far a busy machine's encoder is behind the screen, the stop
     // comes once a second is on disk.
-    Played beforeTheStop;
-    ASSERT_TRUE(eventually(
-        [&] {
-            const auto found = cachedRecordings();
-            beforeTheStop = found.size() == 1 ? play(found.front()) : Played{};
-            return beforeTheStop.lastSeconds >= 1.0;
-        },
-        60s))
-        << beforeTheStop.lastSeconds << " s on disk\n" << log();
+    const Played beforeTheStop = playedOnceOnDisk(1.0);
+    ASSERT_GE(beforeTheStop.lastSeconds, 1.0) << beforeTheStop.lastSeconds << " s on disk\n" << log();
     std::pair<int, int> stop;
     std::istringstream(*last("hudstop ")) >> stop.first >> stop.second;
     click(stop);
